@@ -1,0 +1,127 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace pb {
+
+namespace {
+
+bool ParseLong(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseUnsigned(const std::string& s, unsigned long long& out) {
+    if (s.empty() || s[0] == '-') return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "Usage: parbounce [options]\n"
+           "\n"
+           "A one-touch golf game: hold to charge, release to shoot.\n"
+           "\n"
+           "Options:\n"
+           "  --headless              no window and no sound device (for tests and tools)\n"
+           "  --frames N              stop after N frames\n"
+           "  --dt SECONDS            frame time of headless runs (default 0.016667)\n"
+           "  --size WxH              window or screen size in pixels (default 1280x720)\n"
+           "  --data-dir DIR          where progress is saved (default: the user's data folder)\n"
+           "  --assets DIR            the assets folder (default: the one the game was built with)\n"
+           "  --seed N                seed of the random generator, for reproducible runs\n"
+           "  --input FILE            scripted input, one event per line\n"
+           "  --screenshot FRAME:PATH write a PNG of the screen at that frame (repeatable)\n"
+           "  --trace FILE            write state changes and events as JSON lines\n"
+           "  --no-render             skip drawing\n"
+           "  --autoplay              let the built-in player shoot\n"
+           "  --log-file FILE         also write the log to FILE\n"
+           "  --version               print the version and exit\n"
+           "  --help                  print this text and exit\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    auto fail = [](std::string msg) { return ParseResult{std::nullopt, std::move(msg)}; };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            cl.showHelp = true;
+        } else if (a == "--version") {
+            cl.showVersion = true;
+        } else if (a == "--headless") {
+            cl.engine.headless = true;
+        } else if (a == "--no-render") {
+            cl.engine.noRender = true;
+        } else if (a == "--autoplay") {
+            cl.autoplay = true;
+        } else if (a == "--frames") {
+            long long n;
+            if (!value(v)) return fail("--frames needs a number of frames");
+            if (!ParseLong(v, n) || n < 0) return fail("--frames: \"" + v + "\" is not a frame count");
+            cl.frames = n;
+        } else if (a == "--dt") {
+            float dt;
+            if (!value(v)) return fail("--dt needs a number of seconds");
+            if (!ParseFloat(v, dt) || dt <= 0 || dt > 1) return fail("--dt: \"" + v + "\" is not a frame time between 0 and 1 s");
+            cl.engine.fixedFrameSeconds = dt;
+        } else if (a == "--size") {
+            if (!value(v)) return fail("--size needs WIDTHxHEIGHT");
+            auto x = v.find('x');
+            long long w, h;
+            if (x == std::string::npos || !ParseLong(v.substr(0, x), w) || !ParseLong(v.substr(x + 1), h) || w < 64 ||
+                h < 64 || w > 8192 || h > 8192)
+                return fail("--size: \"" + v + "\" is not WIDTHxHEIGHT between 64 and 8192");
+            cl.engine.width = static_cast<int>(w);
+            cl.engine.height = static_cast<int>(h);
+        } else if (a == "--data-dir") {
+            if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
+            cl.engine.dataDir = v;
+        } else if (a == "--assets") {
+            if (!value(v) || v.empty()) return fail("--assets needs a folder");
+            cl.engine.assetsDir = v;
+        } else if (a == "--seed") {
+            unsigned long long s;
+            if (!value(v)) return fail("--seed needs a number");
+            if (!ParseUnsigned(v, s)) return fail("--seed: \"" + v + "\" is not a non-negative integer");
+            cl.engine.seed = s;
+        } else if (a == "--input") {
+            if (!value(v) || v.empty()) return fail("--input needs a file");
+            cl.engine.inputFile = v;
+        } else if (a == "--trace") {
+            if (!value(v) || v.empty()) return fail("--trace needs a file");
+            cl.engine.traceFile = v;
+        } else if (a == "--log-file") {
+            if (!value(v) || v.empty()) return fail("--log-file needs a file");
+            cl.engine.logFile = v;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return fail("--screenshot needs FRAME:PATH");
+            auto colon = v.find(':');
+            long long f;
+            if (colon == std::string::npos || !ParseLong(v.substr(0, colon), f) || f < 0 || colon + 1 >= v.size())
+                return fail("--screenshot: \"" + v + "\" is not FRAME:PATH");
+            cl.screenshots.push_back({f, v.substr(colon + 1)});
+        } else {
+            return fail("unknown option \"" + a + "\" (see --help)");
+        }
+    }
+    return ParseResult{std::move(cl), ""};
+}
+
+}  // namespace pb

@@ -1,0 +1,119 @@
+#include "engine/Engine.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/Trace.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/Store.h"
+
+namespace pb {
+
+namespace {
+std::uint64_t ClockSeed() {
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+}  // namespace
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+    if (options_.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+        throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
+    if (!options_.logFile.empty()) log_.OpenFile(options_.logFile);
+    if (options_.assetsDir.empty()) options_.assetsDir = PARBOUNCE_DEFAULT_ASSETS;
+
+    app_ = std::make_unique<Application>(log_, options_.dataDir, !options_.headless);
+    random_ = std::make_unique<Random>(options_.seed ? *options_.seed : ClockSeed());
+    trace_ = std::make_unique<Trace>(time_);
+    if (!options_.traceFile.empty() && !trace_->Open(options_.traceFile))
+        throw std::runtime_error("cannot create the trace file " + options_.traceFile);
+    resources_ = std::make_unique<Resources>(log_, options_.assetsDir);
+    store_ = std::make_unique<Store>(log_, app_->persistentDataPath() + "/prefs.sqlite3");
+    input_ = std::make_unique<Input>();
+    audio_ = std::make_unique<AudioSystem>(log_);
+    render_ = std::make_unique<RenderDevice>(log_, options_.headless, options_.width, options_.height, "Parbounce");
+}
+
+Engine::~Engine() {
+    render_.reset();
+    audio_.reset();
+    store_.reset();
+    SDL_Quit();
+}
+
+bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
+    // 1. Events and the input snapshot.
+    input_->BeginFrame();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quitRequested_ = true;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                time_.SetPaused(true);
+                audio_->SetPaused(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                time_.SetPaused(false);
+                audio_->SetPaused(false);
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    time_.SetPaused(true);
+                    audio_->SetPaused(true);
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                           e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    time_.SetPaused(false);
+                    audio_->SetPaused(false);
+                }
+                break;
+            default:
+                break;
+        }
+        input_->HandleEvent(e, render_->windowWidth(), render_->windowHeight());
+    }
+
+    // 2. Time.
+    float frameSeconds = options_.fixedFrameSeconds;
+    if (!options_.headless) {
+        static_assert(sizeof(Uint64) == 8);
+        Uint64 now = SDL_GetPerformanceCounter();
+        frameSeconds = lastCounter_ == 0 ? 1.0f / 60.0f
+                                         : static_cast<float>(now - lastCounter_) /
+                                               static_cast<float>(SDL_GetPerformanceFrequency());
+        lastCounter_ = now;
+    }
+    time_.BeginFrame(frameSeconds);
+
+    // 3. Physics.
+
+    // 4. Tick hooks, then per-frame components.
+    if (hooks) hooks->Tick();
+    scene.UpdateComponents();
+
+    // 5. Routines, then tweens.
+
+    // 6. Render.
+    bool draw = !options_.noRender && !time_.paused();
+    if (draw) render_->Clear(0.5f, 0.75f, 0.95f);
+
+    // 7. End of frame, capture, present.
+    if (draw) render_->Present();
+    scene.FlushDestroyed();
+    return !quitRequested_;
+}
+
+}  // namespace pb

@@ -1,0 +1,99 @@
+#pragma once
+// The app-lifetime services of the platform layer, and the frame in its fixed order:
+//   1. poll events (input snapshot)      2. advance time
+//   3. physics (fixed steps)             4. tick hooks, then per-frame components
+//   5. routines (seconds, next frame), then tweens
+//   6. render world, then the UI canvas  7. end-of-frame routines, screen capture, present
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Log.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/time/Time.h"
+
+namespace pb {
+
+class Scene;
+class Application;
+class Random;
+class Trace;
+class Resources;
+class Store;
+class Input;
+class AudioSystem;
+class RenderDevice;
+
+struct EngineOptions {
+    bool headless = false;
+    /// Window or offscreen size in pixels.
+    int width = 1280;
+    int height = 720;
+    /// Scripted frame time for headless runs.
+    float fixedFrameSeconds = 1.0f / 60.0f;
+    /// Empty: SDL's pref path.
+    std::string dataDir;
+    std::string assetsDir;
+    std::optional<unsigned long long> seed;
+    std::string inputFile;
+    std::string traceFile;
+    std::string logFile;
+    /// Skip drawing (tools and fast headless runs).
+    bool noRender = false;
+};
+
+/// The game's per-frame calls, made by the frame loop at step 4.
+class FrameHooks {
+public:
+    virtual ~FrameHooks() = default;
+    virtual void Tick() = 0;
+};
+
+class Engine {
+public:
+    /// Creates every service. Throws std::runtime_error when a device cannot be opened.
+    explicit Engine(EngineOptions options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const EngineOptions& options() const { return options_; }
+
+    Log& log() { return log_; }
+    Time& time() { return time_; }
+    ComponentRegistry& registry() { return registry_; }
+    Application& app() { return *app_; }
+    Random& random() { return *random_; }
+    Trace& trace() { return *trace_; }
+    Resources& resources() { return *resources_; }
+    Store& store() { return *store_; }
+    Input& input() { return *input_; }
+    AudioSystem& audio() { return *audio_; }
+    RenderDevice& render() { return *render_; }
+
+    /// Runs one frame of `scene`. Returns false when the player closed the window.
+    bool RunFrame(Scene& scene, FrameHooks* hooks);
+    /// True once a quit was asked for (window close).
+    bool quitRequested() const { return quitRequested_; }
+    void RequestQuit() { quitRequested_ = true; }
+
+private:
+    EngineOptions options_;
+    Log log_;
+    Time time_;
+    ComponentRegistry registry_;
+    std::unique_ptr<Application> app_;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<Trace> trace_;
+    std::unique_ptr<Resources> resources_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<RenderDevice> render_;
+    bool quitRequested_ = false;
+    unsigned long long lastCounter_ = 0;
+};
+
+}  // namespace pb

@@ -1,0 +1,49 @@
+#pragma once
+// Facts about the running app and the few things it asks of the operating system.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pb {
+
+class Log;
+
+class Application {
+public:
+    /// `dataDir` empty: SDL's pref path. The folder is created when missing.
+    /// `openLinks` false (headless): links are logged and recorded but not opened.
+    Application(Log& log, std::string dataDir, bool openLinks);
+
+    static std::string_view version();
+    /// "Linux", "Windows", "Android", ... as SDL names it.
+    static std::string platform();
+    static bool isDebugBuild();
+
+    /// Persistent data folder, ending without a slash.
+    const std::string& persistentDataPath() const { return dataDir_; }
+    /// Temporary cache folder (below the data folder), created on first use.
+    std::string temporaryCachePath() const;
+
+    /// Opens an http or https link in the browser. Anything else (file:, javascript:, data:,
+    /// a bare path...) is refused with an error line. Returns whether it was handed on.
+    bool OpenURL(std::string_view url);
+    /// Every link handed on, in order (what a headless run would have opened).
+    const std::vector<std::string>& openedUrls() const { return opened_; }
+
+    /// Copies text to the clipboard (recorded as well, for headless runs).
+    void SetClipboardText(const std::string& text);
+    const std::string& clipboardText() const { return clipboard_; }
+
+    /// Whether a URL is one OpenURL accepts.
+    static bool IsSafeUrl(std::string_view url);
+
+private:
+    Log& log_;
+    std::string dataDir_;
+    bool openLinks_;
+    std::vector<std::string> opened_;
+    std::string clipboard_;
+};
+
+}  // namespace pb

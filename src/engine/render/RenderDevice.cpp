@@ -1,0 +1,73 @@
+#include "engine/render/RenderDevice.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+
+#include "engine/platform/Log.h"
+
+namespace pb {
+
+RenderDevice::RenderDevice(Log& log, bool headless, int width, int height, const std::string& title)
+    : log_(log), headless_(headless), width_(width), height_(height) {
+    if (headless_) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface_) throw std::runtime_error(std::string("cannot create the offscreen surface: ") + SDL_GetError());
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    } else {
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) {
+            log_.Warning(std::string("no accelerated renderer, using software: ") + SDL_GetError());
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
+    if (!renderer_) throw std::runtime_error(std::string("cannot create the renderer: ") + SDL_GetError());
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+RenderDevice::~RenderDevice() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+int RenderDevice::width() const {
+    if (headless_) return width_;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int RenderDevice::height() const {
+    if (headless_) return height_;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+int RenderDevice::windowWidth() const {
+    if (!window_) return width_;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w;
+}
+
+int RenderDevice::windowHeight() const {
+    if (!window_) return height_;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return h;
+}
+
+void RenderDevice::Clear(float r, float g, float b) {
+    auto byte = [](float v) { return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f); };
+    SDL_SetRenderDrawColor(renderer_, byte(r), byte(g), byte(b), 255);
+    SDL_RenderClear(renderer_);
+}
+
+void RenderDevice::Present() { SDL_RenderPresent(renderer_); }
+
+}  // namespace pb

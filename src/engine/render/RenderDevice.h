@@ -1,0 +1,45 @@
+#pragma once
+// The window (or, headless, an offscreen surface) and its SDL renderer.
+
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace pb {
+
+class Log;
+
+class RenderDevice {
+public:
+    /// Headless: no window, a software renderer drawing into an offscreen surface of the
+    /// given size. Otherwise a resizable, high-DPI window with vsync. Throws on failure.
+    RenderDevice(Log& log, bool headless, int width, int height, const std::string& title);
+    ~RenderDevice();
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+
+    bool headless() const { return headless_; }
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    /// Drawable size in real pixels.
+    int width() const;
+    int height() const;
+    /// Window size in window coordinates (pointer events use these).
+    int windowWidth() const;
+    int windowHeight() const;
+
+    void Clear(float r, float g, float b);
+    void Present();
+
+private:
+    Log& log_;
+    bool headless_;
+    int width_, height_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+};
+
+}  // namespace pb

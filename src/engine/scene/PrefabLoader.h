@@ -1,0 +1,38 @@
+#pragma once
+// Builds object trees from the JSON node format of scenes and prefabs:
+//   { "name": "Ball", "position": [x, y, z], "rotation": 30 | [x, y, z], "scale": [x, y, z],
+//     "active": true, "components": [ { "type": "CircleCollider2D", ... } ], "children": [ ... ] }
+// A scene file is { "objects": [ node, ... ] }.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+
+namespace pb {
+
+class Engine;
+class Scene;
+
+class PrefabLoader {
+public:
+    PrefabLoader(Engine& engine, const ComponentRegistry& registry)
+        : engine_(engine), registry_(registry) {}
+
+    /// A free object tree (a template) from a prefab JSON text. Throws ContentError.
+    std::shared_ptr<GameObject> LoadPrefab(std::string_view jsonText, const std::string& file) const;
+    /// The root objects of a scene file, built into `scene`. Throws ContentError; on error the
+    /// scene keeps nothing of the file.
+    void LoadScene(std::string_view jsonText, const std::string& file, Scene& scene) const;
+
+    /// One node (used by the two above).
+    std::shared_ptr<GameObject> BuildNode(const JsonReader& node, LoadContext& ctx) const;
+
+private:
+    Engine& engine_;
+    const ComponentRegistry& registry_;
+};
+
+}  // namespace pb
