@@ -1,0 +1,32 @@
+#pragma once
+// One installer file of assets/Scenes: the designer values or scene references of the records
+// an installer binds. Field checks name the file, the JSON path and the problem.
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/resources/Resources.h"
+#include "engine/scene/ContentError.h"
+#include "engine/scene/JsonReader.h"
+
+namespace pb {
+
+class InstallerFile {
+public:
+    /// Reads and parses "Scenes/<name>.json" below the assets folder. Throws ContentError.
+    InstallerFile(const Resources& resources, const std::string& name)
+        : file_("Scenes/" + name + ".json") {
+        auto text = resources.LoadAssetFile(file_);
+        if (!text) throw ContentError(file_, "", "the installer file is missing or unreadable");
+        json_ = ParseJson(*text, file_);
+    }
+
+    const std::string& file() const { return file_; }
+    JsonReader root() const { return JsonReader(json_, file_); }
+
+private:
+    std::string file_;
+    nlohmann::json json_;
+};
+
+}  // namespace pb
