@@ -1,10 +1,39 @@
 #include "engine/scene/PrefabLoader.h"
 
+#include "engine/Engine.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/Scene.h"
 
 namespace pb {
 
+namespace {
+constexpr int kMaxIncludeDepth = 16;
+}
+
+std::shared_ptr<GameObject> PrefabLoader::BuildInclude(const JsonReader& node, LoadContext& ctx) const {
+    node.ExpectOnlyKeys({"include", "name", "position", "active"});
+    std::string file = node.String("include");
+    if (includeDepth_ >= kMaxIncludeDepth) node.FailAt("include", "includes nested too deeply (a cycle?)");
+    auto text = engine_.resources().LoadAssetFile(file);
+    if (!text) node.FailAt("include", "cannot read \"" + file + "\"");
+    nlohmann::json doc = ParseJson(*text, file);
+    ++includeDepth_;
+    std::shared_ptr<GameObject> object;
+    try {
+        object = BuildNode(JsonReader(doc, file), ctx);
+    } catch (...) {
+        --includeDepth_;
+        throw;
+    }
+    --includeDepth_;
+    if (node.Has("name")) object->SetName(node.String("name"));
+    if (node.Has("position")) object->transform().SetLocalPosition(node.GetVec3("position"));
+    if (node.Has("active")) object->SetActive(node.Bool("active"));
+    return object;
+}
+
 std::shared_ptr<GameObject> PrefabLoader::BuildNode(const JsonReader& node, LoadContext& ctx) const {
+    if (node.Has("include")) return BuildInclude(node, ctx);
     node.ExpectOnlyKeys({"name", "position", "rotation", "scale", "active", "components", "children"});
     auto object = GameObject::Create(node.String("name"));
     Transform& t = object->transform();

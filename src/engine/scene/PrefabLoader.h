@@ -2,7 +2,9 @@
 // Builds object trees from the JSON node format of scenes and prefabs:
 //   { "name": "Ball", "position": [x, y, z], "rotation": 30 | [x, y, z], "scale": [x, y, z],
 //     "active": true, "components": [ { "type": "CircleCollider2D", ... } ], "children": [ ... ] }
-// A scene file is { "objects": [ node, ... ] }.
+// A scene file is { "objects": [ node, ... ] }. A node { "include": "Scenes/Hud.json" } (with
+// optional "name", "position" and "active" overrides) is the root node of another file below
+// the assets folder, so one scene can be split into files that change independently.
 
 #include <memory>
 #include <string>
@@ -31,7 +33,10 @@ public:
     std::shared_ptr<GameObject> BuildNode(const JsonReader& node, LoadContext& ctx) const;
 
 private:
+    std::shared_ptr<GameObject> BuildInclude(const JsonReader& node, LoadContext& ctx) const;
+
     Engine& engine_;
+    mutable int includeDepth_ = 0;
     const ComponentRegistry& registry_;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/scene/PrefabLoader.h"
 #include "engine/scene/Scene.h"
 #include "support/TestSupport.h"
@@ -155,6 +157,56 @@ TEST(PrefabLoader, BuildsTreeWithTransforms) {
     EXPECT_EQ(obj->transform().localScale(), (Vec3{2, 3, 1}));
     ASSERT_EQ(obj->transform().childCount(), 1);
     EXPECT_FALSE(obj->transform().GetChild(0).gameObject().activeSelf());
+}
+
+}  // namespace
+}  // namespace pb
+
+namespace pb {
+namespace {
+
+TEST(PrefabLoader, IncludesOtherFilesAndReportsTheirErrors) {
+    test::TempDir assets;
+    std::filesystem::create_directories(assets.path() / "Scenes");
+    auto write = [&](const char* name, const char* text) {
+        std::ofstream(assets.path() / "Scenes" / name) << text;
+    };
+    write("Part.json", R"({"name":"Part","children":[{"name":"Leaf"}]})");
+    write("Bad.json", R"({"name":"Bad","scale":"big"})");
+    write("Loop.json", R"({"include":"Scenes/Loop.json"})");
+    EngineOptions o;
+    test::TempDir data;
+    o = test::HeadlessOptions(data);
+    o.assetsDir = assets.str();
+    Engine engine(o);
+    PrefabLoader loader(engine, engine.registry());
+
+    auto obj = loader.LoadPrefab(
+        R"({"name":"Root","children":[{"include":"Scenes/Part.json","name":"Renamed","position":[3,0]}]})",
+        "root.json");
+    ASSERT_EQ(obj->transform().childCount(), 1);
+    GameObject& part = obj->transform().GetChild(0).gameObject();
+    EXPECT_EQ(part.name(), "Renamed");
+    EXPECT_EQ(part.transform().localPosition().x, 3);
+    EXPECT_NE(part.transform().Find("Leaf"), nullptr);
+
+    struct Case {
+        const char* json;
+        const char* expected;
+    } cases[] = {
+        {R"({"include":"Scenes/Bad.json"})", "Scenes/Bad.json: /scale: expected [x, y]"},
+        {R"({"include":"Scenes/Missing.json"})", "root.json: /include: cannot read"},
+        {R"({"include":"../outside.json"})", "root.json: /include: cannot read"},
+        {R"({"include":"Scenes/Loop.json"})", "nested too deeply"},
+    };
+    for (auto& c : cases) {
+        try {
+            loader.LoadPrefab(c.json, "root.json");
+            ADD_FAILURE() << "no error for " << c.json;
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace
