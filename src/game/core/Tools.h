@@ -1,0 +1,54 @@
+#pragma once
+// Stateless helpers of the game: random draws, a percentage, substring cutting, colour and
+// size operations and edge finding over scene objects. Operations that need an engine
+// service take it as their first argument.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/math/Vector.h"
+#include "game/core/EdgesTypes.h"
+#include "game/core/Sides.h"
+
+namespace pb {
+
+class Random;
+class Transform;
+
+class Tools {
+  public:
+    /// Uniform integer from `min` up to `max` - 1 (`max` excluded); `min` when max <= min.
+    static int RandomInt(Random& random, int min, int max);
+    /// Uniform float from `min` to `max`, both included.
+    static float RandomFloat(Random& random, float min, float max);
+
+    /// bPart as a whole percentage of aFrom (float arithmetic, truncated); 100 once bPart
+    /// reaches aFrom. Results beyond the int range saturate.
+    static int GetPrecentage(int aFrom, int bPart);
+
+    /// The text behind the last `a`; empty when `a` is absent or ends the text.
+    static std::string After(std::string_view value, std::string_view a);
+    /// The text from behind the first `a` up to the last `b`; empty when either is absent
+    /// or the last `b` starts at or before the end of the first `a`.
+    static std::string Between(std::string_view value, std::string_view a, std::string_view b);
+
+    static Color SetAlpha(Color col, float alpha);
+
+    /// The corner of the object taken as a unit square scaled by its local scale and centred
+    /// on its world position; (0, 0) for a value outside the enumeration.
+    static Vec2 FindEdge(const Transform& obj, EdgesTypes edge);
+    /// (local scale x, local scale y).
+    static Vec2 GetWorldSize(const Transform& trans);
+    /// Sets the local scale to (x, y, 0).
+    static void SetWorldSize(Transform& trans, Vec2 worldSize);
+    /// The lowest bit, so negative odd numbers are odd too.
+    static bool IsOdd(int value);
+
+    /// The top-most of the left-most (LeftTop) or right-most (RightTop) transforms, x compared
+    /// approximately; the first in order wins a tie. Null for an empty span or a side outside
+    /// the enumeration. Every element must be non-null.
+    static Transform* FindEdgeTrans(std::span<Transform* const> arr, Sides side);
+};
+
+}  // namespace pb
