@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
 #include "engine/Engine.h"
+#include "engine/platform/Log.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/scene/ContentError.h"
 #include "engine/scene/Scene.h"
 
@@ -15,9 +18,17 @@ int RunGame(const CommandLine& cl) {
         Scene scene(engine);
         long long frame = 0;
         while (cl.frames < 0 || frame < cl.frames) {
+            // Command-line paths are relative to the working folder, not the data folder.
+            for (const ScreenshotRequest& shot : cl.screenshots)
+                if (shot.frame == frame)
+                    engine.screenCapture().CaptureScreenshot(std::filesystem::absolute(shot.path).string());
             if (!engine.RunFrame(scene, nullptr)) break;
             ++frame;
         }
+        for (const ScreenshotRequest& shot : cl.screenshots)
+            if (shot.frame >= frame)
+                engine.log().Error("screenshot " + shot.path + " not taken: the run ended after " +
+                                   std::to_string(frame) + " frames");
         return 0;
     } catch (const ContentError& e) {
         std::fprintf(stderr, "[error] %s\n", e.what());

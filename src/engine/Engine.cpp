@@ -10,7 +10,12 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Trace.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/Store.h"
@@ -44,9 +49,17 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     input_ = std::make_unique<Input>();
     audio_ = std::make_unique<AudioSystem>(log_);
     render_ = std::make_unique<RenderDevice>(log_, options_.headless, options_.width, options_.height, "Parbounce");
+    renderAssets_ = std::make_unique<RenderAssets>(log_, *resources_);
+    textRenderer_ = std::make_unique<TextRenderer>(log_, PARBOUNCE_FONT_PATH);
+    screenCapture_ = std::make_unique<ScreenCapture>(log_, *render_, app_->persistentDataPath());
+
+    RegisterRenderComponents(registry_);
 }
 
 Engine::~Engine() {
+    screenCapture_.reset();
+    textRenderer_.reset();
+    renderAssets_.reset();
     render_.reset();
     audio_.reset();
     store_.reset();
@@ -108,10 +121,16 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
 
     // 6. Render.
     bool draw = !options_.noRender && !time_.paused();
-    if (draw) render_->Clear(0.5f, 0.75f, 0.95f);
+    if (draw) scene.Service<RenderWorld>().Render(*render_);
 
     // 7. End of frame, capture, present.
-    if (draw) render_->Present();
+    if (draw) {
+        // After the end-of-frame routines, so a capture they ask for is of this frame.
+        screenCapture_->ServePending();
+        render_->Present();
+    } else if (options_.noRender && screenCapture_->hasPending()) {
+        screenCapture_->DropPending("rendering is off");
+    }
     scene.FlushDestroyed();
     return !quitRequested_;
 }

@@ -25,6 +25,9 @@ class Store;
 class Input;
 class AudioSystem;
 class RenderDevice;
+class RenderAssets;
+class TextRenderer;
+class ScreenCapture;
 
 struct EngineOptions {
     bool headless = false;
@@ -72,6 +75,10 @@ public:
     Input& input() { return *input_; }
     AudioSystem& audio() { return *audio_; }
     RenderDevice& render() { return *render_; }
+    /// Textures, sprites and materials by resource name (one shared object per name).
+    RenderAssets& renderAssets() { return *renderAssets_; }
+    TextRenderer& textRenderer() { return *textRenderer_; }
+    ScreenCapture& screenCapture() { return *screenCapture_; }
 
     /// Runs one frame of `scene`. Returns false when the player closed the window.
     bool RunFrame(Scene& scene, FrameHooks* hooks);
@@ -92,6 +99,9 @@ private:
     std::unique_ptr<Input> input_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<RenderDevice> render_;
+    std::unique_ptr<RenderAssets> renderAssets_;
+    std::unique_ptr<TextRenderer> textRenderer_;
+    std::unique_ptr<ScreenCapture> screenCapture_;
     bool quitRequested_ = false;
     unsigned long long lastCounter_ = 0;
 };

@@ -70,4 +70,16 @@ void RenderDevice::Clear(float r, float g, float b) {
 
 void RenderDevice::Present() { SDL_RenderPresent(renderer_); }
 
+RgbaImage RenderDevice::ReadPixels() const {
+    RgbaImage image(width(), height());
+    if (image.empty() ||
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), image.width * 4) != 0) {
+        log_.Error(std::string("cannot read the screen: ") + SDL_GetError());
+        return {};
+    }
+    // The screen is opaque; what the backend keeps in its alpha channel is not a picture.
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+    return image;
+}
+
 }  // namespace pb

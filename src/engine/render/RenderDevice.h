@@ -1,7 +1,10 @@
 #pragma once
 // The window (or, headless, an offscreen surface) and its SDL renderer.
 
+#include <memory>
 #include <string>
+
+#include "engine/render/ImageIO.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -32,6 +35,11 @@ public:
 
     void Clear(float r, float g, float b);
     void Present();
+    /// The pixels drawn so far (the whole drawable). Empty, with an error line, on failure.
+    RgbaImage ReadPixels() const;
+    /// Lives as long as the renderer: textures made with it watch this to know whether
+    /// they still have to free their copy (the renderer frees all of them when it goes).
+    std::weak_ptr<const void> lifetimeToken() const { return token_; }
 
 private:
     Log& log_;
@@ -40,6 +48,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
+    std::shared_ptr<const void> token_ = std::make_shared<int>(0);
 };
 
 }  // namespace pb

@@ -1,0 +1,172 @@
+#include "engine/render/ImageIO.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "engine/render/SurfaceImage.h"
+
+namespace pb {
+
+namespace {
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+void SetError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+}  // namespace
+
+/// SDL_PIXELFORMAT_RGBA32 is R G B A in memory on every byte order: our layout.
+std::optional<RgbaImage> ImageFromSurface(SDL_Surface* loaded, std::string* error) {
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba) {
+        SetError(error, std::string("cannot convert the image: ") + SDL_GetError());
+        return std::nullopt;
+    }
+    RgbaImage image(rgba->w, rgba->h);
+    if (SDL_LockSurface(rgba.get()) != 0) {
+        SetError(error, std::string("cannot read the image: ") + SDL_GetError());
+        return std::nullopt;
+    }
+    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+    std::size_t row = static_cast<std::size_t>(image.width) * 4;
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(image.pixels.data() + row * static_cast<std::size_t>(y),
+                    src + static_cast<std::size_t>(rgba->pitch) * static_cast<std::size_t>(y), row);
+    SDL_UnlockSurface(rgba.get());
+    return image;
+}
+
+namespace {
+
+/// A surface viewing the image's pixels (no copy); valid while the image lives unchanged.
+SurfacePtr ViewSurface(const RgbaImage& image, std::string* error) {
+    if (image.empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+        SetError(error, "the image is empty or its pixel buffer does not match its size");
+        return nullptr;
+    }
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()),
+                                                    image.width, image.height, 32, image.width * 4,
+                                                    SDL_PIXELFORMAT_RGBA32));
+    if (!s) SetError(error, std::string("cannot wrap the image: ") + SDL_GetError());
+    return s;
+}
+
+}  // namespace
+
+RgbaImage::RgbaImage(int w, int h, Color32 fill) : width(std::max(w, 0)), height(std::max(h, 0)) {
+    pixels.resize(static_cast<std::size_t>(width) * height * 4);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = fill.r;
+        pixels[i + 1] = fill.g;
+        pixels[i + 2] = fill.b;
+        pixels[i + 3] = fill.a;
+    }
+}
+
+Color32 RgbaImage::At(int x, int y) const {
+    const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void RgbaImage::Set(int x, int y, Color32 c) {
+    std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = c.a;
+}
+
+void RgbaImage::FillRect(int x, int y, int w, int h, Color32 c) {
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int x1 = std::min(x + w, width), y1 = std::min(y + h, height);
+    for (int yy = y0; yy < y1; ++yy)
+        for (int xx = x0; xx < x1; ++xx) Set(xx, yy, c);
+}
+
+std::optional<RgbaImage> LoadPng(const std::string& path, std::string* error) {
+    SurfacePtr loaded(IMG_Load(path.c_str()));
+    if (!loaded) {
+        SetError(error, "cannot load " + path + ": " + IMG_GetError());
+        return std::nullopt;
+    }
+    return ImageFromSurface(loaded.get(), error);
+}
+
+std::optional<RgbaImage> DecodePng(std::span<const std::uint8_t> bytes, std::string* error) {
+    if (bytes.empty()) {
+        SetError(error, "no image data");
+        return std::nullopt;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) {
+        SetError(error, std::string("cannot read the image data: ") + SDL_GetError());
+        return std::nullopt;
+    }
+    SurfacePtr loaded(IMG_Load_RW(rw, 1));
+    if (!loaded) {
+        SetError(error, std::string("not an image: ") + IMG_GetError());
+        return std::nullopt;
+    }
+    return ImageFromSurface(loaded.get(), error);
+}
+
+bool SavePng(const RgbaImage& image, const std::string& path, std::string* error) {
+    SurfacePtr s = ViewSurface(image, error);
+    if (!s) return false;
+    if (IMG_SavePNG(s.get(), path.c_str()) != 0) {
+        SetError(error, "cannot write " + path + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<std::uint8_t>> EncodePng(const RgbaImage& image, std::string* error) {
+    SurfacePtr s = ViewSurface(image, error);
+    if (!s) return std::nullopt;
+    // A growing memory stream: SDL has none, so write through a custom RWops.
+    struct Sink {
+        std::vector<std::uint8_t> bytes;
+    } sink;
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        SetError(error, std::string("cannot encode the image: ") + SDL_GetError());
+        return std::nullopt;
+    }
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &sink;
+    rw->size = [](SDL_RWops* ctx) -> Sint64 {
+        return static_cast<Sint64>(static_cast<Sink*>(ctx->hidden.unknown.data1)->bytes.size());
+    };
+    rw->seek = [](SDL_RWops* ctx, Sint64, int whence) -> Sint64 {
+        // The PNG writer only appends; report the end for SEEK_END/SEEK_CUR queries.
+        auto* sk = static_cast<Sink*>(ctx->hidden.unknown.data1);
+        return whence == RW_SEEK_SET ? 0 : static_cast<Sint64>(sk->bytes.size());
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* ctx, const void* ptr, size_t size, size_t num) -> size_t {
+        auto* sk = static_cast<Sink*>(ctx->hidden.unknown.data1);
+        const auto* p = static_cast<const std::uint8_t*>(ptr);
+        sk->bytes.insert(sk->bytes.end(), p, p + size * num);
+        return num;
+    };
+    rw->close = [](SDL_RWops* ctx) -> int {
+        SDL_FreeRW(ctx);
+        return 0;
+    };
+    if (IMG_SavePNG_RW(s.get(), rw, 1) != 0) {
+        SetError(error, std::string("cannot encode the image: ") + IMG_GetError());
+        return std::nullopt;
+    }
+    return std::move(sink.bytes);
+}
+
+}  // namespace pb

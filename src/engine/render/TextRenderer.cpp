@@ -1,0 +1,120 @@
+#include "engine/render/TextRenderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <functional>
+
+#include "engine/platform/Log.h"
+#include "engine/render/SurfaceImage.h"
+
+namespace pb {
+
+void TextRenderer::FontCloser::operator()(_TTF_Font* f) const {
+    if (f) TTF_CloseFont(f);
+}
+
+std::size_t TextRenderer::KeyHash::operator()(const KeyView& k) const {
+    std::size_t h = std::hash<std::string_view>{}(k.text);
+    auto mix = [&](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(static_cast<std::size_t>(k.pixelSize));
+    mix(static_cast<std::size_t>(k.outlinePx));
+    mix(static_cast<std::size_t>(k.align));
+    return h;
+}
+
+TextRenderer::TextRenderer(Log& log, std::string fontPath) : log_(log), fontPath_(std::move(fontPath)) {}
+
+TextRenderer::~TextRenderer() {
+    cache_.clear();
+    fonts_.clear();
+    if (ttfStarted_) TTF_Quit();
+}
+
+_TTF_Font* TextRenderer::Font(int pixelSize) {
+    if (fontFailed_) return nullptr;
+    if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second.get();
+    if (!ttfStarted_) {
+        if (TTF_Init() != 0) {
+            log_.Error(std::string("cannot start the font library: ") + TTF_GetError());
+            fontFailed_ = true;
+            return nullptr;
+        }
+        ttfStarted_ = true;
+    }
+    TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+    if (!font) {
+        log_.Error("cannot open the font " + fontPath_ + ": " + TTF_GetError());
+        fontFailed_ = true;
+        return nullptr;
+    }
+    fonts_.emplace(pixelSize, std::unique_ptr<_TTF_Font, FontCloser>(font));
+    return font;
+}
+
+int TextRenderer::LineHeight(int pixelSize) {
+    if (pixelSize < 1 || pixelSize > kMaxPixelSize) return 0;
+    TTF_Font* font = Font(pixelSize);
+    return font ? TTF_FontLineSkip(font) : 0;
+}
+
+TextImage TextRenderer::Get(std::string_view text, int pixelSize, int outlinePx, TextAlign align) {
+    if (text.empty()) return {};
+    if (pixelSize < 1 || pixelSize > kMaxPixelSize || outlinePx < 0 || outlinePx > kMaxOutlinePx) {
+        log_.Error("text size " + std::to_string(pixelSize) + " with outline " + std::to_string(outlinePx) +
+                   " is out of range");
+        return {};
+    }
+    KeyView key{text, pixelSize, outlinePx, align};
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        it->second.lastUse = ++useClock_;
+        return it->second.image;
+    }
+    // Failures are cached too, so a broken text is reported once and not retried every frame.
+    TextImage image = Rasterize(key);
+    cache_.emplace(Key{std::string(text), pixelSize, outlinePx, align}, Entry{image, ++useClock_});
+    Trim();
+    return image;
+}
+
+TextImage TextRenderer::Rasterize(const KeyView& key) {
+    TTF_Font* font = Font(key.pixelSize);
+    if (!font) return {};
+    TTF_SetFontOutline(font, key.outlinePx);
+    TTF_SetFontWrappedAlign(font, key.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                  : key.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                  : TTF_WRAPPED_ALIGN_CENTER);
+    std::string text(key.text);  // SDL_ttf wants a terminated string
+    // Wrap length 0: lines break at "\n" only.
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    TTF_SetFontOutline(font, 0);
+    if (!surface) {
+        log_.Error("cannot draw the text \"" + text + "\": " + TTF_GetError());
+        return {};
+    }
+    std::string error;
+    std::optional<RgbaImage> image = ImageFromSurface(surface, &error);
+    SDL_FreeSurface(surface);
+    if (!image) {
+        log_.Error("cannot draw the text \"" + text + "\": " + error);
+        return {};
+    }
+    ++rasterizeCount_;
+    int w = image->width, h = image->height;
+    return {std::make_shared<Texture>(std::move(*image)), w, h};
+}
+
+void TextRenderer::Trim() {
+    while (cache_.size() > kCacheLimit) {
+        auto oldest = cache_.end();
+        for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+            // Only entries that nobody draws any more can go.
+            if (it->second.image.texture && it->second.image.texture.use_count() > 1) continue;
+            if (oldest == cache_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
+        }
+        if (oldest == cache_.end()) return;
+        cache_.erase(oldest);
+    }
+}
+
+}  // namespace pb

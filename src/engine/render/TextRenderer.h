@@ -1,0 +1,111 @@
+#pragma once
+// Rasterises text with the game's font into white textures that drawing tints. Each distinct
+// (text, pixel size, outline, alignment) is rasterised once and cached.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/render/Texture.h"
+
+struct _TTF_Font;
+
+namespace pb {
+
+class Log;
+
+/// How the lines of a multi-line text line up with each other.
+enum class TextAlign { Left, Center, Right };
+
+/// A rasterised text: white glyphs with alpha. Width and height are in pixels; an empty
+/// text (or one that failed) has no texture and size 0.
+struct TextImage {
+    std::shared_ptr<Texture> texture;
+    int width = 0;
+    int height = 0;
+};
+
+class TextRenderer {
+public:
+    static constexpr int kMaxPixelSize = 512;
+    static constexpr int kMaxOutlinePx = 32;
+    /// Entries kept before the least recently used ones that nobody holds are dropped.
+    static constexpr std::size_t kCacheLimit = 512;
+
+    /// `fontPath`: a TrueType file. A font that cannot be opened is reported once, when text
+    /// is first asked for; text then draws as nothing.
+    TextRenderer(Log& log, std::string fontPath);
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    /// The cached image of `text` ("\n" starts a new line). `outlinePx` > 0 gives the glyphs
+    /// grown by that many pixels on every side (the image is 2 × outlinePx larger): draw it in
+    /// the outline colour under the plain text, offset by -outlinePx. A shadow is the plain
+    /// image drawn offset in the shadow colour. Sizes outside 1..kMaxPixelSize or outlines
+    /// outside 0..kMaxOutlinePx are refused with an error line. Allocates nothing when cached.
+    TextImage Get(std::string_view text, int pixelSize, int outlinePx = 0,
+                  TextAlign align = TextAlign::Center);
+    /// Distance between two baselines at `pixelSize`, in pixels (0 without a font).
+    int LineHeight(int pixelSize);
+
+    /// How many texts were rasterised since start (tests check the cache with it).
+    int rasterizeCount() const { return rasterizeCount_; }
+    std::size_t cacheSize() const { return cache_.size(); }
+
+private:
+    struct Key {
+        std::string text;
+        int pixelSize;
+        int outlinePx;
+        TextAlign align;
+    };
+    struct KeyView {
+        std::string_view text;
+        int pixelSize;
+        int outlinePx;
+        TextAlign align;
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(const KeyView& k) const;
+        std::size_t operator()(const Key& k) const {
+            return (*this)(KeyView{k.text, k.pixelSize, k.outlinePx, k.align});
+        }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        static KeyView View(const Key& k) { return {k.text, k.pixelSize, k.outlinePx, k.align}; }
+        static KeyView View(const KeyView& k) { return k; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            KeyView x = View(a), y = View(b);
+            return x.text == y.text && x.pixelSize == y.pixelSize && x.outlinePx == y.outlinePx &&
+                   x.align == y.align;
+        }
+    };
+    struct Entry {
+        TextImage image;
+        std::uint64_t lastUse = 0;
+    };
+    struct FontCloser {
+        void operator()(_TTF_Font* f) const;
+    };
+
+    _TTF_Font* Font(int pixelSize);
+    TextImage Rasterize(const KeyView& key);
+    void Trim();
+
+    Log& log_;
+    std::string fontPath_;
+    bool ttfStarted_ = false;
+    bool fontFailed_ = false;
+    std::unordered_map<int, std::unique_ptr<_TTF_Font, FontCloser>> fonts_;
+    std::unordered_map<Key, Entry, KeyHash, KeyEqual> cache_;
+    std::uint64_t useClock_ = 0;
+    int rasterizeCount_ = 0;
+};
+
+}  // namespace pb

@@ -1,0 +1,59 @@
+#pragma once
+// A picture that renderers and materials draw with. The pixels stay in memory (they can be
+// read back and encoded); the renderer's copy is made on first draw and after every change.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/render/ImageIO.h"
+
+struct SDL_Texture;
+
+namespace pb {
+
+class RenderDevice;
+
+enum class FilterMode { Point, Bilinear };
+
+/// Shared by materials, sprites and caches through std::shared_ptr.
+class Texture {
+public:
+    explicit Texture(RgbaImage image, std::string name = {});
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    /// The resource name it was loaded from; empty for textures made at run time.
+    const std::string& name() const { return name_; }
+    int width() const { return image_.width; }
+    int height() const { return image_.height; }
+    const RgbaImage& image() const { return image_; }
+    /// Replaces the pixels; drawn from the next frame on.
+    void SetImage(RgbaImage image);
+
+    FilterMode filterMode() const { return filter_; }
+    void SetFilterMode(FilterMode mode);
+
+    /// The PNG file bytes of the pixels.
+    std::optional<std::vector<std::uint8_t>> EncodeToPNG() const;
+
+    /// The renderer's copy, made or refreshed when needed. Null for an empty image or when the
+    /// renderer refuses it (logged by the caller). Owned by this texture.
+    SDL_Texture* NativeFor(RenderDevice& device);
+
+private:
+    void ReleaseNative();
+
+    RgbaImage image_;
+    std::string name_;
+    FilterMode filter_ = FilterMode::Bilinear;
+    SDL_Texture* native_ = nullptr;
+    /// Expires with the renderer, which frees its textures itself.
+    std::weak_ptr<const void> nativeOwner_;
+    bool dirty_ = true;
+};
+
+}  // namespace pb

@@ -1,0 +1,22 @@
+# Runs a command that should write a PNG and checks the file's pixel size from its header.
+#   cmake -DCOMMAND="prog;args..." -DPNG=path -DWIDTH=w -DHEIGHT=h -P CheckPngSize.cmake
+file(REMOVE "${PNG}")
+execute_process(COMMAND ${COMMAND} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the command failed with status ${rc}")
+endif()
+if(NOT EXISTS "${PNG}")
+  message(FATAL_ERROR "${PNG} was not written")
+endif()
+file(READ "${PNG}" signature LIMIT 8 HEX)
+if(NOT signature STREQUAL "89504e470d0a1a0a")
+  message(FATAL_ERROR "${PNG} is not a PNG file")
+endif()
+# IHDR: width and height as big-endian 32-bit numbers at bytes 16 and 20.
+file(READ "${PNG}" w LIMIT 4 OFFSET 16 HEX)
+file(READ "${PNG}" h LIMIT 4 OFFSET 20 HEX)
+math(EXPR w "0x${w}")
+math(EXPR h "0x${h}")
+if(NOT w EQUAL WIDTH OR NOT h EQUAL HEIGHT)
+  message(FATAL_ERROR "${PNG} is ${w}x${h}, expected ${WIDTH}x${HEIGHT}")
+endif()
