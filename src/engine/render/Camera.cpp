@@ -27,7 +27,9 @@ int Camera::pixelHeight() const {
     return s ? std::max(1, s->engine().render().height()) : 1;
 }
 
-float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
 
 Vec3 Camera::ViewportToWorldPoint(Vec3 v) const {
     Vec3 p = transform().position();
@@ -44,15 +46,21 @@ Vec3 Camera::WorldToViewportPoint(Vec3 w) const {
 }
 
 Vec3 Camera::ViewportToScreenPoint(Vec3 v) const {
-    return {v.x * static_cast<float>(pixelWidth()), (1 - v.y) * static_cast<float>(pixelHeight()), v.z};
+    return {v.x * static_cast<float>(pixelWidth()), (1 - v.y) * static_cast<float>(pixelHeight()),
+            v.z};
 }
 
 Vec3 Camera::ScreenToViewportPoint(Vec3 s) const {
-    return {s.x / static_cast<float>(pixelWidth()), 1 - s.y / static_cast<float>(pixelHeight()), s.z};
+    return {s.x / static_cast<float>(pixelWidth()), 1 - s.y / static_cast<float>(pixelHeight()),
+            s.z};
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
-Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 }  // namespace pb

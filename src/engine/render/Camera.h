@@ -16,7 +16,7 @@ class Scene;
 
 class Camera : public Component {
     PB_COMPONENT(Camera)
-public:
+  public:
     /// The scene's main camera: the first live camera, or null.
     static Camera* main(Scene& scene);
 
@@ -44,11 +44,11 @@ public:
     Vec3 ViewportToScreenPoint(Vec3 viewport) const;
     Vec3 ScreenToViewportPoint(Vec3 screen) const;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     float orthographicSize_ = 5.0f;
     float nearClip_ = 0.3f;
     Color background_{0.19f, 0.30f, 0.47f, 1.0f};

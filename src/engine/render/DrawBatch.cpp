@@ -21,7 +21,9 @@ static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord));
 namespace {
 float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
-DrawVertex MakeVertex(Vec2 p, Color32 c, float u, float v) { return {p.x, p.y, c.r, c.g, c.b, c.a, u, v}; }
+DrawVertex MakeVertex(Vec2 p, Color32 c, float u, float v) {
+    return {p.x, p.y, c.r, c.g, c.b, c.a, u, v};
+}
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 }  // namespace
@@ -68,8 +70,9 @@ void DrawBatch::Use(Texture* texture) {
 
 void DrawBatch::Flush() {
     if (device_ && !indices_.empty()) {
-        SDL_RenderGeometry(device_->renderer(), current_, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
-                           static_cast<int>(vertices_.size()), indices_.data(), static_cast<int>(indices_.size()));
+        SDL_RenderGeometry(
+            device_->renderer(), current_, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
+            static_cast<int>(vertices_.size()), indices_.data(), static_cast<int>(indices_.size()));
         ++drawCalls_;
     }
     vertices_.clear();
@@ -102,8 +105,8 @@ void DrawBatch::AddMesh(const ScreenMapping& m, const Mesh& mesh, Texture* textu
     }
 }
 
-void DrawBatch::AddRect(const ScreenMapping& m, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Texture* texture,
-                        Color tint) {
+void DrawBatch::AddRect(const ScreenMapping& m, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
+                        Texture* texture, Color tint) {
     Use(texture);
     int base = static_cast<int>(vertices_.size());
     Color32 c = ToColor32(tint);

@@ -33,7 +33,7 @@ struct ScreenMapping {
 };
 
 class DrawBatch {
-public:
+  public:
     /// Starts a pass through `camera` onto `device`.
     void Begin(RenderDevice& device, const Camera& camera);
     /// Sends what is pending; ends the pass.
@@ -48,13 +48,13 @@ public:
     void AddMesh(const ScreenMapping& m, const Mesh& mesh, Texture* texture, Color tint);
     /// A rectangle from local `min` to `max` (z 0) showing `uvMin`..`uvMax` of the texture,
     /// where v = 0 is the texture's top row.
-    void AddRect(const ScreenMapping& m, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Texture* texture,
-                 Color tint);
+    void AddRect(const ScreenMapping& m, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
+                 Texture* texture, Color tint);
 
     /// SDL_RenderGeometry calls made since Begin (for tests and measurements).
     int drawCalls() const { return drawCalls_; }
 
-private:
+  private:
     void Use(Texture* texture);
     void Flush();
 

@@ -49,7 +49,8 @@ namespace {
 
 /// A surface viewing the image's pixels (no copy); valid while the image lives unchanged.
 SurfacePtr ViewSurface(const RgbaImage& image, std::string* error) {
-    if (image.empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+    if (image.empty() ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
         SetError(error, "the image is empty or its pixel buffer does not match its size");
         return nullptr;
     }

@@ -36,8 +36,10 @@ std::optional<RgbaImage> LoadPng(const std::string& path, std::string* error = n
 /// Writes `image` as a PNG file, replacing an existing one. False, with the reason, on failure.
 bool SavePng(const RgbaImage& image, const std::string& path, std::string* error = nullptr);
 /// Decodes image bytes held in memory (a downloaded PNG, for example).
-std::optional<RgbaImage> DecodePng(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+std::optional<RgbaImage> DecodePng(std::span<const std::uint8_t> bytes,
+                                   std::string* error = nullptr);
 /// The PNG file bytes of `image`.
-std::optional<std::vector<std::uint8_t>> EncodePng(const RgbaImage& image, std::string* error = nullptr);
+std::optional<std::vector<std::uint8_t>> EncodePng(const RgbaImage& image,
+                                                   std::string* error = nullptr);
 
 }  // namespace pb

@@ -13,7 +13,7 @@
 namespace pb {
 
 class Material {
-public:
+  public:
     /// The texture property that holds the main texture.
     static constexpr std::string_view kMainTex = "_MainTex";
 
@@ -31,7 +31,7 @@ public:
     bool SetTexture(std::string_view property, std::shared_ptr<Texture> texture);
     std::shared_ptr<Texture> GetTexture(std::string_view property) const;
 
-private:
+  private:
     std::string name_;
     Color color_;
     std::shared_ptr<Texture> mainTexture_;

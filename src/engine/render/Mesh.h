@@ -14,7 +14,7 @@ namespace pb {
 
 /// Shared between mesh holders through std::shared_ptr (MeshFilter::sharedMesh).
 class Mesh {
-public:
+  public:
     Mesh() = default;
     explicit Mesh(std::string name) : name_(std::move(name)) {}
 
@@ -43,7 +43,7 @@ public:
     /// Local bounds of the vertices (zero size when there are none).
     Bounds bounds() const;
 
-private:
+  private:
     std::string name_;
     std::vector<Vec3> vertices_;
     std::vector<Vec2> uv_;

@@ -2,7 +2,8 @@
 
 namespace pb {
 
-MeshFilter::MeshFilter(const MeshFilter& other) : Component(other), mesh_(other.mesh_), ownsMesh_(false) {}
+MeshFilter::MeshFilter(const MeshFilter& other)
+    : Component(other), mesh_(other.mesh_), ownsMesh_(false) {}
 
 void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
     mesh_ = std::move(mesh);

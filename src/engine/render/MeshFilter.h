@@ -10,7 +10,7 @@ namespace pb {
 
 class MeshFilter : public Component {
     PB_COMPONENT(MeshFilter)
-public:
+  public:
     MeshFilter() = default;
     /// A copy (Instantiate) refers to the same shared mesh and owns no mesh of its own yet.
     MeshFilter(const MeshFilter& other);
@@ -22,7 +22,7 @@ public:
     /// it (an empty mesh when there is none); later calls return that copy.
     const std::shared_ptr<Mesh>& mesh();
 
-private:
+  private:
     std::shared_ptr<Mesh> mesh_;
     bool ownsMesh_ = false;
 };

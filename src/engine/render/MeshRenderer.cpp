@@ -10,8 +10,8 @@ void MeshRenderer::Draw(DrawBatch& batch, TextRenderer&) {
     if (!material_) return;
     MeshFilter* filter = gameObject().GetComponent<MeshFilter>();
     if (!filter || !filter->sharedMesh()) return;
-    batch.AddMesh(batch.MappingOf(transform()), *filter->sharedMesh(), material_->mainTexture().get(),
-                  material_->color());
+    batch.AddMesh(batch.MappingOf(transform()), *filter->sharedMesh(),
+                  material_->mainTexture().get(), material_->color());
 }
 
 }  // namespace pb

@@ -10,14 +10,14 @@ namespace pb {
 
 class MeshRenderer : public Renderer {
     PB_COMPONENT(MeshRenderer)
-public:
+  public:
     /// Shared: a change of the material shows on every renderer that uses it. Null draws nothing.
     const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
     void SetSharedMaterial(std::shared_ptr<Material> material) { material_ = std::move(material); }
 
     void Draw(DrawBatch& batch, TextRenderer& text) override;
 
-private:
+  private:
     std::shared_ptr<Material> material_;
 };
 

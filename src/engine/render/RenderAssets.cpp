@@ -6,7 +6,8 @@
 
 namespace pb {
 
-RenderAssets::RenderAssets(Log& log, const Resources& resources) : log_(log), resources_(resources) {}
+RenderAssets::RenderAssets(Log& log, const Resources& resources)
+    : log_(log), resources_(resources) {}
 
 std::shared_ptr<Texture> RenderAssets::LoadTexture(std::string_view name) {
     std::string key(name);

@@ -18,7 +18,7 @@ class Log;
 class Resources;
 
 class RenderAssets {
-public:
+  public:
     RenderAssets(Log& log, const Resources& resources);
 
     /// "Textures/ball" → Textures/ball.png. Null, with an error line, when the file is
@@ -29,7 +29,7 @@ public:
     /// "Grass" → Materials/Grass.json: { "color": ..., "texture": "Textures/grass" }.
     std::shared_ptr<Material> LoadMaterial(std::string_view name);
 
-private:
+  private:
     Log& log_;
     const Resources& resources_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;

@@ -38,7 +38,8 @@ std::shared_ptr<Mesh> ReadMesh(const JsonReader& json) {
     if (auto colors = json.Maybe("colors")) {
         std::vector<Color> values;
         for (auto& c : colors->Items()) values.push_back(c.AsColor());
-        if (values.size() != n) colors->Fail("needs one entry per vertex (" + std::to_string(n) + ")");
+        if (values.size() != n)
+            colors->Fail("needs one entry per vertex (" + std::to_string(n) + ")");
         mesh->SetColors(values);
     }
     JsonReader tris = json.At("triangles");
@@ -72,8 +73,10 @@ std::shared_ptr<Component> LoadMeshRenderer(const JsonReader& json, GameObject&,
     return renderer;
 }
 
-std::shared_ptr<Component> LoadSpriteRenderer(const JsonReader& json, GameObject&, LoadContext& ctx) {
-    json.ExpectOnlyKeys({"type", "enabled", "sprite", "color", "size", "sortingOrder", "flipX", "flipY"});
+std::shared_ptr<Component> LoadSpriteRenderer(const JsonReader& json, GameObject&,
+                                              LoadContext& ctx) {
+    json.ExpectOnlyKeys(
+        {"type", "enabled", "sprite", "color", "size", "sortingOrder", "flipX", "flipY"});
     auto renderer = std::make_shared<SpriteRenderer>();
     if (auto s = json.Maybe("sprite")) {
         std::string name = s->AsString();
@@ -90,8 +93,8 @@ std::shared_ptr<Component> LoadSpriteRenderer(const JsonReader& json, GameObject
 }
 
 std::shared_ptr<Component> LoadTextMesh(const JsonReader& json, GameObject&, LoadContext&) {
-    json.ExpectOnlyKeys({"type", "enabled", "text", "fontSize", "characterSize", "color", "anchor", "alignment",
-                         "sortingOrder"});
+    json.ExpectOnlyKeys({"type", "enabled", "text", "fontSize", "characterSize", "color", "anchor",
+                         "alignment", "sortingOrder"});
     auto text = std::make_shared<TextMesh>();
     text->SetText(json.String("text", ""));
     int fontSize = json.Int("fontSize", TextMesh::kDefaultFontSize);
@@ -104,15 +107,20 @@ std::shared_ptr<Component> LoadTextMesh(const JsonReader& json, GameObject&, Loa
     text->SetColor(json.GetColor("color", Color::White()));
     if (auto a = json.Maybe("anchor")) {
         TextAnchor anchor;
-        if (!ParseTextAnchor(a->AsString(), anchor)) a->Fail("unknown anchor \"" + a->AsString() + "\"");
+        if (!ParseTextAnchor(a->AsString(), anchor))
+            a->Fail("unknown anchor \"" + a->AsString() + "\"");
         text->SetAnchor(anchor);
     }
     if (auto a = json.Maybe("alignment")) {
         std::string name = a->AsString();
-        if (name == "Left") text->SetAlignment(TextAlign::Left);
-        else if (name == "Center") text->SetAlignment(TextAlign::Center);
-        else if (name == "Right") text->SetAlignment(TextAlign::Right);
-        else a->Fail("unknown alignment \"" + name + "\" (Left, Center or Right)");
+        if (name == "Left")
+            text->SetAlignment(TextAlign::Left);
+        else if (name == "Center")
+            text->SetAlignment(TextAlign::Center);
+        else if (name == "Right")
+            text->SetAlignment(TextAlign::Right);
+        else
+            a->Fail("unknown alignment \"" + name + "\" (Left, Center or Right)");
     }
     text->SetSortingOrder(json.Int("sortingOrder", 0));
     return text;

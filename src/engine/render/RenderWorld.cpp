@@ -21,7 +21,9 @@ void RenderWorld::Add(Renderer& r) {
 
 void RenderWorld::Remove(Renderer& r) {
     int i = r.listIndex_;
-    if (i < 0 || i >= static_cast<int>(renderers_.size()) || renderers_[static_cast<size_t>(i)] != &r) return;
+    if (i < 0 || i >= static_cast<int>(renderers_.size()) ||
+        renderers_[static_cast<size_t>(i)] != &r)
+        return;
     // Order in the list does not matter (drawing sorts), so the last one fills the gap.
     Renderer* last = renderers_.back();
     renderers_[static_cast<size_t>(i)] = last;

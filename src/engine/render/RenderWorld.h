@@ -14,7 +14,7 @@ class Renderer;
 class RenderDevice;
 
 class RenderWorld : public SceneService {
-public:
+  public:
     explicit RenderWorld(Scene& scene);
 
     /// The first live camera (in the order they became live), or null.
@@ -26,7 +26,7 @@ public:
     /// sorting order, then in the order they became live. Without a camera only the clear.
     void Render(RenderDevice& device);
 
-private:
+  private:
     friend class Renderer;
     friend class Camera;
     void Add(Renderer& r);

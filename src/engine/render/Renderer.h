@@ -13,7 +13,7 @@ class RenderWorld;
 class TextRenderer;
 
 class Renderer : public Component {
-public:
+  public:
     Renderer() = default;
     /// A copy is not listed anywhere until it becomes live itself.
     Renderer(const Renderer& other);
@@ -25,11 +25,11 @@ public:
     /// Adds this renderer's triangles to `batch` (called by RenderWorld while drawing).
     virtual void Draw(DrawBatch& batch, TextRenderer& text) = 0;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class RenderWorld;
     int sortingOrder_ = 0;
     /// Place in RenderWorld's list while live, -1 otherwise.

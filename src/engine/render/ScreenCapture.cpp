@@ -48,7 +48,8 @@ void ScreenCapture::ServePending() {
 }
 
 void ScreenCapture::DropPending(const std::string& reason) {
-    for (const std::string& path : pending_) log_.Error("screenshot " + path + " not taken: " + reason);
+    for (const std::string& path : pending_)
+        log_.Error("screenshot " + path + " not taken: " + reason);
     pending_.clear();
 }
 

@@ -15,7 +15,7 @@ class RenderDevice;
 class Texture;
 
 class ScreenCapture {
-public:
+  public:
     /// Relative file names are placed in `dataDir` (the persistent data folder).
     ScreenCapture(Log& log, RenderDevice& device, std::string dataDir);
 
@@ -36,7 +36,7 @@ public:
     /// Drops the captures asked for, with an error line each (frames that are not drawn).
     void DropPending(const std::string& reason);
 
-private:
+  private:
     Log& log_;
     RenderDevice& device_;
     std::string dataDir_;

@@ -17,8 +17,8 @@ std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture) {
         rect = {0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
         name = texture->name();
     }
-    return std::make_shared<Sprite>(std::move(texture), rect, Vec2{0.5f, 0.5f}, kDefaultPixelsPerUnit,
-                                    std::move(name));
+    return std::make_shared<Sprite>(std::move(texture), rect, Vec2{0.5f, 0.5f},
+                                    kDefaultPixelsPerUnit, std::move(name));
 }
 
 Vec2 Sprite::size() const { return {rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_}; }

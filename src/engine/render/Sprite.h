@@ -17,7 +17,7 @@ struct PixelRect {
 };
 
 class Sprite {
-public:
+  public:
     static constexpr float kDefaultPixelsPerUnit = 100.0f;
 
     /// `pivot` is relative to the rectangle: (0, 0) its bottom-left, (0.5, 0.5) its centre.
@@ -36,7 +36,7 @@ public:
     /// Local bounds around the pivot, z size 0.
     Bounds bounds() const;
 
-private:
+  private:
     std::shared_ptr<Texture> texture_;
     PixelRect rect_;
     Vec2 pivot_;

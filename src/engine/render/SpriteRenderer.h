@@ -12,7 +12,7 @@ namespace pb {
 
 class SpriteRenderer : public Renderer {
     PB_COMPONENT(SpriteRenderer)
-public:
+  public:
     /// Null draws nothing.
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
@@ -31,7 +31,7 @@ public:
 
     void Draw(DrawBatch& batch, TextRenderer& text) override;
 
-private:
+  private:
     std::shared_ptr<Sprite> sprite_;
     Color color_ = Color::White();
     std::optional<Vec2> size_;

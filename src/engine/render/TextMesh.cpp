@@ -68,7 +68,8 @@ const TextImage& TextMesh::Image(TextRenderer& text) {
 Vec2 TextMesh::LocalSize(TextRenderer& text) {
     const TextImage& img = Image(text);
     float unitsPerPixel = characterSize_ / 10.0f;
-    return {static_cast<float>(img.width) * unitsPerPixel, static_cast<float>(img.height) * unitsPerPixel};
+    return {static_cast<float>(img.width) * unitsPerPixel,
+            static_cast<float>(img.height) * unitsPerPixel};
 }
 
 void TextMesh::Draw(DrawBatch& batch, TextRenderer& text) {
@@ -77,7 +78,8 @@ void TextMesh::Draw(DrawBatch& batch, TextRenderer& text) {
     if (!img.texture) return;
     Vec2 pivot = AnchorPivot(anchor_);
     Vec2 lo{-pivot.x * size.x, -pivot.y * size.y};
-    batch.AddRect(batch.MappingOf(transform()), lo, lo + size, {0, 0}, {1, 1}, img.texture.get(), color_);
+    batch.AddRect(batch.MappingOf(transform()), lo, lo + size, {0, 0}, {1, 1}, img.texture.get(),
+                  color_);
 }
 
 }  // namespace pb

@@ -12,9 +12,15 @@ namespace pb {
 
 /// Which point of the text block sits at the object's position.
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 /// "UpperLeft" ... "LowerRight"; false when the name is unknown.
@@ -24,7 +30,7 @@ Vec2 AnchorPivot(TextAnchor anchor);
 
 class TextMesh : public Renderer {
     PB_COMPONENT(TextMesh)
-public:
+  public:
     static constexpr int kDefaultFontSize = 32;
     static constexpr float kDefaultCharacterSize = 0.1f;
 
@@ -50,7 +56,7 @@ public:
 
     void Draw(DrawBatch& batch, TextRenderer& text) override;
 
-private:
+  private:
     const TextImage& Image(TextRenderer& text);
 
     std::string text_;

@@ -23,7 +23,8 @@ std::size_t TextRenderer::KeyHash::operator()(const KeyView& k) const {
     return h;
 }
 
-TextRenderer::TextRenderer(Log& log, std::string fontPath) : log_(log), fontPath_(std::move(fontPath)) {}
+TextRenderer::TextRenderer(Log& log, std::string fontPath)
+    : log_(log), fontPath_(std::move(fontPath)) {}
 
 TextRenderer::~TextRenderer() {
     cache_.clear();
@@ -61,8 +62,8 @@ int TextRenderer::LineHeight(int pixelSize) {
 TextImage TextRenderer::Get(std::string_view text, int pixelSize, int outlinePx, TextAlign align) {
     if (text.empty()) return {};
     if (pixelSize < 1 || pixelSize > kMaxPixelSize || outlinePx < 0 || outlinePx > kMaxOutlinePx) {
-        log_.Error("text size " + std::to_string(pixelSize) + " with outline " + std::to_string(outlinePx) +
-                   " is out of range");
+        log_.Error("text size " + std::to_string(pixelSize) + " with outline " +
+                   std::to_string(outlinePx) + " is out of range");
         return {};
     }
     KeyView key{text, pixelSize, outlinePx, align};
@@ -86,7 +87,8 @@ TextImage TextRenderer::Rasterize(const KeyView& key) {
                                                                   : TTF_WRAPPED_ALIGN_CENTER);
     std::string text(key.text);  // SDL_ttf wants a terminated string
     // Wrap length 0: lines break at "\n" only.
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     TTF_SetFontOutline(font, 0);
     if (!surface) {
         log_.Error("cannot draw the text \"" + text + "\": " + TTF_GetError());

@@ -28,7 +28,7 @@ struct TextImage {
 };
 
 class TextRenderer {
-public:
+  public:
     static constexpr int kMaxPixelSize = 512;
     static constexpr int kMaxOutlinePx = 32;
     /// Entries kept before the least recently used ones that nobody holds are dropped.
@@ -55,7 +55,7 @@ public:
     int rasterizeCount() const { return rasterizeCount_; }
     std::size_t cacheSize() const { return cache_.size(); }
 
-private:
+  private:
     struct Key {
         std::string text;
         int pixelSize;

@@ -6,7 +6,8 @@
 
 namespace pb {
 
-Texture::Texture(RgbaImage image, std::string name) : image_(std::move(image)), name_(std::move(name)) {}
+Texture::Texture(RgbaImage image, std::string name)
+    : image_(std::move(image)), name_(std::move(name)) {}
 
 Texture::~Texture() { ReleaseNative(); }
 
@@ -27,7 +28,8 @@ void Texture::SetFilterMode(FilterMode mode) {
     if (mode == filter_) return;
     filter_ = mode;
     if (native_ && !nativeOwner_.expired())
-        SDL_SetTextureScaleMode(native_, mode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(
+            native_, mode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 }
 
 std::optional<std::vector<std::uint8_t>> Texture::EncodeToPNG() const { return EncodePng(image_); }
@@ -38,12 +40,13 @@ SDL_Texture* Texture::NativeFor(RenderDevice& device) {
     std::shared_ptr<const void> mine = nativeOwner_.lock();
     if (native_ && mine != owner) ReleaseNative();  // made by another (or a gone) renderer
     if (!native_) {
-        native_ = SDL_CreateTexture(device.renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                    image_.width, image_.height);
+        native_ = SDL_CreateTexture(device.renderer(), SDL_PIXELFORMAT_RGBA32,
+                                    SDL_TEXTUREACCESS_STATIC, image_.width, image_.height);
         if (!native_) return nullptr;
         nativeOwner_ = owner;
         SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(native_, filter_ == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(
+            native_, filter_ == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         dirty_ = true;
     }
     if (dirty_) {

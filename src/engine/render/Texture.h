@@ -20,7 +20,7 @@ enum class FilterMode { Point, Bilinear };
 
 /// Shared by materials, sprites and caches through std::shared_ptr.
 class Texture {
-public:
+  public:
     explicit Texture(RgbaImage image, std::string name = {});
     ~Texture();
     Texture(const Texture&) = delete;
@@ -44,7 +44,7 @@ public:
     /// renderer refuses it (logged by the caller). Owned by this texture.
     SDL_Texture* NativeFor(RenderDevice& device);
 
-private:
+  private:
     void ReleaseNative();
 
     RgbaImage image_;
