@@ -19,6 +19,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/Store.h"
+#include "engine/time/RoutineScheduler.h"
 
 namespace pb {
 
@@ -118,12 +119,14 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
     scene.UpdateComponents();
 
     // 5. Routines, then tweens.
+    if (auto* routines = scene.FindService<RoutineScheduler>()) routines->ResumeWaiting();
 
     // 6. Render.
     bool draw = !options_.noRender && !time_.paused();
     if (draw) scene.Service<RenderWorld>().Render(*render_);
 
     // 7. End of frame, capture, present.
+    if (auto* routines = scene.FindService<RoutineScheduler>()) routines->ResumeEndOfFrame();
     if (draw) {
         // After the end-of-frame routines, so a capture they ask for is of this frame.
         screenCapture_->ServePending();

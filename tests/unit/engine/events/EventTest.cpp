@@ -7,6 +7,7 @@
 
 #include "engine/events/HubResetList.h"
 #include "engine/scene/Scene.h"
+#include "support/CountingNew.h"
 #include "support/TestSupport.h"
 
 namespace pb {
@@ -150,6 +151,24 @@ TEST(Event, OwnerStaysAliveWhileItsListenerRuns) {
     EXPECT_EQ(obj, nullptr);
     EXPECT_TRUE(weak.expired());
     e.Raise();  // skipped now
+}
+
+TEST(Event, RaiseDoesNotAllocate) {
+    int hits = 0;
+    struct Counter {
+        int* hits;
+        void On(bool) { ++*hits; }
+    };
+    auto owner = std::make_shared<Counter>(Counter{&hits});
+    Event<bool> e;
+    for (int i = 0; i < 20; ++i) {
+        e.Add(owner, &Counter::On);
+        e.Add(&hits, [&hits](bool) { ++hits; });
+    }
+    long long before = test::AllocationCount();
+    for (int i = 0; i < 10; ++i) e.Raise(true);
+    EXPECT_EQ(test::AllocationCount(), before);
+    EXPECT_EQ(hits, 400);
 }
 
 struct TestHub {

@@ -1,0 +1,28 @@
+#pragma once
+// Counts the global operator new calls of a test executable, to show that a path does not
+// allocate. Include this from exactly one .cpp of the executable: it replaces the global
+// allocation functions there.
+
+#include <cstdlib>
+#include <new>
+
+namespace pb::test {
+
+/// operator new calls since the start of the process.
+inline long long& AllocationCount() {
+    static long long count = 0;
+    return count;
+}
+
+}  // namespace pb::test
+
+void* operator new(std::size_t size) {
+    ++pb::test::AllocationCount();
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
