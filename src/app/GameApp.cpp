@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/Engine.h"
+#include "engine/input/InputScript.h"
 #include "engine/platform/Log.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/ContentError.h"
@@ -30,6 +31,10 @@ int RunGame(const CommandLine& cl) {
                 engine.log().Error("screenshot " + shot.path + " not taken: the run ended after " +
                                    std::to_string(frame) + " frames");
         return 0;
+    } catch (const InputScriptError& e) {
+        // A malformed --input file is a bad command line: the same status as a bad flag.
+        std::fprintf(stderr, "parbounce: %s\n", e.what());
+        return 2;
     } catch (const ContentError& e) {
         std::fprintf(stderr, "[error] %s\n", e.what());
         return 1;

@@ -7,6 +7,8 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Trace.h"
@@ -37,7 +39,16 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
-    if (!options_.logFile.empty()) log_.OpenFile(options_.logFile);
+    // The destructor does not run for a constructor that throws; shut the devices down here.
+    struct ShutDownOnThrow {
+        Engine& e;
+        bool armed = true;
+        ~ShutDownOnThrow() {
+            if (armed) e.ReleaseDevices();
+        }
+    } shutDownOnThrow{*this};
+    if (!options_.logFile.empty() && !log_.OpenFile(options_.logFile))
+        throw std::runtime_error("cannot create the log file " + options_.logFile);
     if (options_.assetsDir.empty()) options_.assetsDir = PARBOUNCE_DEFAULT_ASSETS;
 
     app_ = std::make_unique<Application>(log_, options_.dataDir, !options_.headless);
@@ -48,6 +59,10 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     resources_ = std::make_unique<Resources>(log_, options_.assetsDir);
     store_ = std::make_unique<Store>(log_, app_->persistentDataPath() + "/prefs.sqlite3");
     input_ = std::make_unique<Input>();
+    lifecycle_ = std::make_unique<AppLifecycle>();
+    // Key names are looked up in SDL's keymap, which exists once video is up.
+    if (!options_.inputFile.empty())
+        inputScript_ = std::make_unique<InputScript>(InputScript::Load(options_.inputFile));
     audio_ = std::make_unique<AudioSystem>(log_);
     render_ = std::make_unique<RenderDevice>(log_, options_.headless, options_.width, options_.height, "Parbounce");
     renderAssets_ = std::make_unique<RenderAssets>(log_, *resources_);
@@ -55,9 +70,12 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     screenCapture_ = std::make_unique<ScreenCapture>(log_, *render_, app_->persistentDataPath());
 
     RegisterRenderComponents(registry_);
+    shutDownOnThrow.armed = false;
 }
 
-Engine::~Engine() {
+Engine::~Engine() { ReleaseDevices(); }
+
+void Engine::ReleaseDevices() {
     screenCapture_.reset();
     textRenderer_.reset();
     renderAssets_.reset();
@@ -67,38 +85,36 @@ Engine::~Engine() {
     SDL_Quit();
 }
 
-bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
-    // 1. Events and the input snapshot.
-    input_->BeginFrame();
+bool Engine::appPaused() const { return lifecycle_->paused(); }
+
+void Engine::SetAppPaused(bool paused) {
+    time_.SetPaused(paused);
+    audio_->SetPaused(paused);
+    // The first frame after a pause is a normal frame, not the length of the pause.
+    lastCounter_ = 0;
+    log_.Debug(paused ? "app paused" : "app resumed");
+}
+
+void Engine::PollEvents() {
+    input_->SetScreen(render_->windowWidth(), render_->windowHeight(), render_->width(),
+                      render_->height());
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                quitRequested_ = true;
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-                time_.SetPaused(true);
-                audio_->SetPaused(true);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                time_.SetPaused(false);
-                audio_->SetPaused(false);
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    time_.SetPaused(true);
-                    audio_->SetPaused(true);
-                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                           e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                    time_.SetPaused(false);
-                    audio_->SetPaused(false);
-                }
-                break;
-            default:
-                break;
-        }
-        input_->HandleEvent(e, render_->windowWidth(), render_->windowHeight());
+        if (e.type == SDL_QUIT ||
+            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+            quitRequested_ = true;
+        if (lifecycle_->HandleEvent(e)) SetAppPaused(lifecycle_->paused());
+        input_->HandleEvent(e);
     }
+}
+
+bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
+    // 1. Events and the input snapshot. A paused window waits for events instead of spinning.
+    if (lifecycle_->paused() && !options_.headless) SDL_WaitEventTimeout(nullptr, 100);
+    PollEvents();
+    if (quitRequested_) return false;
+    if (lifecycle_->paused()) return true;
+    if (inputScript_) inputScript_->Feed(time_.frameCount() + 1, *input_, log_);
 
     // 2. Time.
     float frameSeconds = options_.fixedFrameSeconds;
@@ -135,6 +151,7 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
         screenCapture_->DropPending("rendering is off");
     }
     scene.FlushDestroyed();
+    input_->EndFrame();
     return !quitRequested_;
 }
 

@@ -23,6 +23,8 @@ class Trace;
 class Resources;
 class Store;
 class Input;
+class InputScript;
+class AppLifecycle;
 class AudioSystem;
 class RenderDevice;
 class RenderAssets;
@@ -80,8 +82,12 @@ public:
     TextRenderer& textRenderer() { return *textRenderer_; }
     ScreenCapture& screenCapture() { return *screenCapture_; }
 
-    /// Runs one frame of `scene`. Returns false when the player closed the window.
+    /// Runs one frame of `scene`. Returns false when the player closed the window. While the
+    /// app is paused (background, minimised, unfocused) it only follows events: no time passes
+    /// and nothing runs or renders.
     bool RunFrame(Scene& scene, FrameHooks* hooks);
+    /// Whether the app is paused by the platform (see RunFrame).
+    bool appPaused() const;
     /// True once a quit was asked for (window close).
     bool quitRequested() const { return quitRequested_; }
     void RequestQuit() { quitRequested_ = true; }
@@ -97,11 +103,19 @@ private:
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Input> input_;
+    std::unique_ptr<InputScript> inputScript_;
+    std::unique_ptr<AppLifecycle> lifecycle_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<RenderDevice> render_;
     std::unique_ptr<RenderAssets> renderAssets_;
     std::unique_ptr<TextRenderer> textRenderer_;
     std::unique_ptr<ScreenCapture> screenCapture_;
+
+    void PollEvents();
+    void SetAppPaused(bool paused);
+    /// Closes the devices in order and shuts SDL down (destructor, failed constructor).
+    void ReleaseDevices();
+
     bool quitRequested_ = false;
     unsigned long long lastCounter_ = 0;
 };

@@ -1,30 +1,35 @@
 #include "engine/input/Input.h"
 
+#include <SDL_events.h>
+#include <SDL_keyboard.h>
 #include <SDL_touch.h>
 
 #include <algorithm>
+#include <string>
 
 namespace pb {
 
-void Input::BeginFrame() {
-    // A claim lasts for the whole press, up to and including its release frame.
-    if (releaseClearsClaim_) {
-        claimedByUI_ = false;
-        releaseClearsClaim_ = false;
-    }
-    down_ = false;
-    up_ = false;
-    keysDown_.clear();
+void Input::SetScreen(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
+    windowWidth_ = windowWidth;
+    windowHeight_ = windowHeight;
+    pixelWidth_ = pixelWidth;
+    pixelHeight_ = pixelHeight;
+}
+
+void Input::EndFrame() {
+    down_ = up_ = false;
+    gameDown_ = gameUp_ = false;
+    keysDown_.clear();  // keeps its capacity: no allocation in steady play
 }
 
 void Input::Press(Vec2 screenPos) {
     position_ = screenPos;
-    pressPosition_ = screenPos;
     if (held_) return;
-    // A fresh press: a claim from a finished earlier press no longer applies.
-    if (!up_) claimedByUI_ = false;
-    down_ = true;
+    pressPosition_ = screenPos;
     held_ = true;
+    down_ = true;
+    claimed_ = pressClaim_ && pressClaim_(screenPos);
+    if (!claimed_) gameDown_ = true;
 }
 
 void Input::Release(Vec2 screenPos) {
@@ -32,55 +37,118 @@ void Input::Release(Vec2 screenPos) {
     if (!held_) return;
     held_ = false;
     up_ = true;
-    releaseClearsClaim_ = true;
+    source_ = Source::None;
+    if (!claimed_) gameUp_ = true;
 }
 
-void Input::KeyDown(SDL_Keycode key) { keysDown_.push_back(key); }
+void Input::KeyDown(KeyCode key) { keysDown_.push_back(key); }
 
-bool Input::keyDown(SDL_Keycode key) const {
+bool Input::keyDown(KeyCode key) const {
     return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
 }
 
-bool Input::HandleEvent(const SDL_Event& e, int windowWidth, int windowHeight) {
+bool Input::keyDown(std::string_view name) const {
+    auto key = KeyFromName(name);
+    return key && keyDown(*key);
+}
+
+std::optional<KeyCode> Input::KeyFromName(std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    SDL_Keycode key = SDL_GetKeyFromName(std::string(name).c_str());
+    if (key == SDLK_UNKNOWN) return std::nullopt;
+    return static_cast<KeyCode>(key);
+}
+
+bool Input::TapButton(std::string_view handler, std::string_view objectPath) const {
+    return buttonTap_ && buttonTap_(handler, objectPath);
+}
+
+Vec2 Input::screenCentre() const {
+    return {static_cast<float>(pixelWidth_) * 0.5f, static_cast<float>(pixelHeight_) * 0.5f};
+}
+
+Vec2 Input::ToPixels(float windowX, float windowY) const {
+    // High-DPI windows report events in window units, the renderer draws in pixels.
+    float sx = windowWidth_ > 0 ? static_cast<float>(pixelWidth_) / windowWidth_ : 1.0f;
+    float sy = windowHeight_ > 0 ? static_cast<float>(pixelHeight_) / windowHeight_ : 1.0f;
+    return {windowX * sx, windowY * sy};
+}
+
+Vec2 Input::FingerToPixels(float normX, float normY) const {
+    return {normX * static_cast<float>(pixelWidth_), normY * static_cast<float>(pixelHeight_)};
+}
+
+bool Input::InsideScreen(Vec2 p) const {
+    return p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(pixelWidth_) &&
+           p.y < static_cast<float>(pixelHeight_);
+}
+
+void Input::ReleaseOnLeave() {
+    if (held_) Release(position_);
+}
+
+bool Input::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-            Press({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        case SDL_MOUSEBUTTONUP: {
+            // Touches arrive as finger events; SDL's mouse copies of them would press twice.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                return false;
+            Vec2 p = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                if (held_) return false;
+                source_ = Source::Mouse;
+                Press(p);
+            } else {
+                if (source_ != Source::Mouse) return false;
+                Release(p);
+            }
             return true;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-            Release({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-            return true;
-        case SDL_MOUSEMOTION:
+        }
+        case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-            position_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+            if (held_ && source_ != Source::Mouse) return false;
+            position_ = ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            // While a button is held SDL keeps reporting a mouse that left the window.
+            if (held_ && !InsideScreen(position_)) Release(position_);
             return true;
-        case SDL_FINGERDOWN:
+        }
+        case SDL_FINGERDOWN: {
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;  // made from the mouse
             if (held_) return false;  // only the first finger is the pointer
-            fingerId_ = static_cast<long long>(e.tfinger.fingerId);
-            Press({e.tfinger.x * static_cast<float>(windowWidth), e.tfinger.y * static_cast<float>(windowHeight)});
+            source_ = Source::Finger;
+            fingerId_ = e.tfinger.fingerId;
+            Press(FingerToPixels(e.tfinger.x, e.tfinger.y));
             return true;
+        }
         case SDL_FINGERMOTION:
-            if (static_cast<long long>(e.tfinger.fingerId) != fingerId_) return false;
-            position_ = {e.tfinger.x * static_cast<float>(windowWidth), e.tfinger.y * static_cast<float>(windowHeight)};
+        case SDL_FINGERUP: {
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
+            if (!held_ || source_ != Source::Finger || e.tfinger.fingerId != fingerId_)
+                return false;
+            position_ = FingerToPixels(e.tfinger.x, e.tfinger.y);
+            if (e.type == SDL_FINGERUP || !InsideScreen(position_)) Release(position_);
             return true;
-        case SDL_FINGERUP:
-            if (static_cast<long long>(e.tfinger.fingerId) != fingerId_) return false;
-            fingerId_ = -1;
-            Release({e.tfinger.x * static_cast<float>(windowWidth), e.tfinger.y * static_cast<float>(windowHeight)});
-            return true;
+        }
         case SDL_KEYDOWN:
             if (e.key.repeat) return false;
             KeyDown(e.key.keysym.sym);
             return true;
         case SDL_WINDOWEVENT:
-            // A pointer that leaves the window while held is released there.
-            if ((e.window.event == SDL_WINDOWEVENT_LEAVE || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) && held_) {
-                fingerId_ = -1;
-                Release(position_);
-                return true;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_LEAVE:
+                    if (source_ != Source::Mouse) return false;
+                    ReleaseOnLeave();
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    // The matching up event may never come to this window.
+                    ReleaseOnLeave();
+                    return true;
+                default:
+                    return false;
             }
-            return false;
         default:
             return false;
     }

@@ -1,0 +1,65 @@
+#pragma once
+// Scripted input for headless runs (--input FILE): one event per line, "#" starts a comment.
+//   FRAME press                    the primary pointer goes down (screen centre unless a tap
+//   FRAME release                  moved it) / comes up
+//   FRAME tap X Y                  press and release at a screen point (pixels, top left)
+//   FRAME key NAME                 a key goes down (SDL key name: R, Space, Left Shift...)
+//   FRAME button HANDLER [PATH]    a tap on the active button bound to HANDLER
+// FRAME is the frame number as the trace writes it: the first frame is 1.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/math/Vector.h"
+
+namespace pb {
+
+class Log;
+
+/// A script that cannot be read or has a malformed line; the message names file and line.
+class InputScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ScriptedEvent {
+    enum class Kind { Press, Release, Tap, Key, Button };
+    long long frame = 0;
+    Kind kind = Kind::Press;
+    Vec2 point{};          ///< Tap
+    KeyCode key = 0;       ///< Key
+    std::string handler;   ///< Button
+    std::string path;      ///< Button; empty: any button bound to the handler
+    int line = 0;
+};
+
+class InputScript {
+public:
+    /// Parses a script. Key names are checked, so the engine must be running. Throws
+    /// InputScriptError naming `file` and the line.
+    static InputScript Parse(std::string_view text, const std::string& file);
+    /// Reads and parses a script file. Throws InputScriptError.
+    static InputScript Load(const std::string& path);
+
+    /// Feeds the events of frame `frame` into `input`, in file order. A button event that
+    /// finds no active button is written to `log` as an error. Call once per frame, frames
+    /// ascending.
+    void Feed(long long frame, Input& input, Log& log);
+
+    const std::vector<ScriptedEvent>& events() const { return events_; }
+    const std::string& file() const { return file_; }
+    /// Every event has been fed.
+    bool finished() const { return next_ >= events_.size(); }
+
+private:
+    std::string file_;
+    std::vector<ScriptedEvent> events_;  // sorted by frame, file order within a frame
+    size_t next_ = 0;
+    bool moved_ = false;  // a tap has set the scripted pointer position
+    Vec2 position_{};
+};
+
+}  // namespace pb
