@@ -11,24 +11,33 @@ bool Trace::Open(const std::string& path) {
     return true;
 }
 
-void Trace::Write(nlohmann::json record) {
-    if (!file_) return;
-    nlohmann::json line = {{"frame", time_.frameCount()}, {"time", time_.time()}};
-    for (auto& [k, v] : record.items()) line[k] = v;
-    std::string text = line.dump();
-    std::fputs(text.c_str(), file_.get());
-    std::fputc('\n', file_.get());
-    std::fflush(file_.get());
-}
-
 void Trace::State(std::string_view machine, std::string_view state) {
     if (!file_) return;
-    Write({{"kind", "state"}, {"machine", machine}, {"state", state}});
+    Json line = {{"frame", time_.frameCount()}, {"time", time_.time()}, {"kind", "state"},
+                 {"machine", machine}, {"state", state}};
+    WriteLine(line);
 }
 
-void Trace::Event(std::string_view name, const nlohmann::json& args) {
+void Trace::WriteEvent(std::string_view name, Json args) {
+    Json line = {{"frame", time_.frameCount()}, {"time", time_.time()}, {"kind", "event"},
+                 {"name", name}, {"args", std::move(args)}};
+    WriteLine(line);
+}
+
+void Trace::Write(const Json& record) {
     if (!file_) return;
-    Write({{"kind", "event"}, {"name", name}, {"args", args}});
+    Json line = {{"frame", time_.frameCount()}, {"time", time_.time()}};
+    for (auto& [key, value] : record.items())
+        if (key != "frame" && key != "time") line[key] = value;
+    WriteLine(line);
+}
+
+void Trace::WriteLine(const Json& line) {
+    // Flushed per line: a run that crashes still leaves the trace up to the crash.
+    std::string text = line.dump();
+    text += '\n';
+    std::fwrite(text.data(), 1, text.size(), file_.get());
+    std::fflush(file_.get());
 }
 
 }  // namespace pb
