@@ -37,7 +37,9 @@ class Component : public std::enable_shared_from_this<Component> {
 public:
     Component() = default;
     virtual ~Component() = default;
-    Component(const Component&) = default;
+    /// A copy takes the fields, not the attachment: it is unowned, not live, not awoken.
+    Component(const Component& other)
+        : std::enable_shared_from_this<Component>(other), enabled_(other.enabled_) {}
     Component& operator=(const Component&) = delete;
 
     /// The type name used in content files.
