@@ -8,6 +8,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsMaterialCache.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Random.h"
@@ -70,6 +73,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     screenCapture_ = std::make_unique<ScreenCapture>(log_, *render_, app_->persistentDataPath());
 
     RegisterRenderComponents(registry_);
+    physicsMaterials_ = std::make_unique<PhysicsMaterialCache>(log_, *resources_);
+    RegisterPhysicsComponents(registry_);
     shutDownOnThrow.armed = false;
 }
 
@@ -129,6 +134,7 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
     time_.BeginFrame(frameSeconds);
 
     // 3. Physics.
+    if (auto* physics = scene.FindService<PhysicsWorld>()) physics->Simulate(time_.deltaTime());
 
     // 4. Tick hooks, then per-frame components.
     if (hooks) hooks->Tick();

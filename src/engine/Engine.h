@@ -30,6 +30,7 @@ class RenderDevice;
 class RenderAssets;
 class TextRenderer;
 class ScreenCapture;
+class PhysicsMaterialCache;
 
 struct EngineOptions {
     bool headless = false;
@@ -81,6 +82,7 @@ public:
     RenderAssets& renderAssets() { return *renderAssets_; }
     TextRenderer& textRenderer() { return *textRenderer_; }
     ScreenCapture& screenCapture() { return *screenCapture_; }
+    PhysicsMaterialCache& physicsMaterials() { return *physicsMaterials_; }
 
     /// Runs one frame of `scene`. Returns false when the player closed the window. While the
     /// app is paused (background, minimised, unfocused) it only follows events: no time passes
@@ -110,6 +112,7 @@ private:
     std::unique_ptr<RenderAssets> renderAssets_;
     std::unique_ptr<TextRenderer> textRenderer_;
     std::unique_ptr<ScreenCapture> screenCapture_;
+    std::unique_ptr<PhysicsMaterialCache> physicsMaterials_;
 
     void PollEvents();
     void SetAppPaused(bool paused);
