@@ -1,0 +1,65 @@
+#include "game/core/CompositionRoot.h"
+
+#include "engine/events/HubResetList.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/ContentError.h"
+#include "engine/scene/PrefabLoader.h"
+#include "engine/scene/Scene.h"
+#include "game/core/AsyncProcessor.h"
+#include "game/core/GameEvent.h"
+#include "game/core/GameTestEvent.h"
+#include "game/core/InstallerFile.h"
+#include "game/core/Installers.h"
+#include "game/core/SceneRefs.h"
+
+namespace pb {
+
+CompositionRoot::CompositionRoot(Engine& engine, Scene& scene)
+    : engine_(engine), bindings_(std::make_unique<GameBindings>(engine, scene)) {
+    auto text = engine.resources().LoadAssetFile(kSceneFile);
+    if (!text) throw ContentError(kSceneFile, "", "the scene file is missing or unreadable");
+    PrefabLoader(engine, engine.registry()).LoadScene(*text, kSceneFile, scene);
+
+    // Static hubs hold listeners of this scene only: they return to their do-nothing state
+    // when the scene ends, so one process can build many scenes.
+    HubResetList& resets = scene.Service<HubResetList>();
+    GameEvent::RegisterReset(resets);
+    GameTestEvent::RegisterReset(resets);
+
+    // Every file is read before anything is built, so a broken file stops start-up cleanly.
+    const Resources& res = engine.resources();
+    InstallerFile parbounceSettings(res, "ParbounceSettingsInstaller");
+    InstallerFile menuSettings(res, "MenuSettingsInstaller");
+    InstallerFile parbounce(res, "ParbounceInstaller");
+    InstallerFile menu(res, "MenuInstaller");
+    SceneRefs refs(scene, kSceneFile);
+
+    GameBindings& b = *bindings_;
+    ParbounceInstaller::InstallBindings(b, parbounce, refs);
+    MenuInstaller::InstallBindings(b, menu, refs);
+    ParbounceSettingsInstaller::InstallBindings(b, parbounceSettings);
+    MenuSettingsInstaller::InstallBindings(b, menuSettings);
+
+    // The routine host exists once the graph is built, whether or not a hook asked for it.
+    b.asyncProcessor.Get();
+}
+
+CompositionRoot::~CompositionRoot() { Dispose(); }
+
+void CompositionRoot::Initialize() {
+    if (initialized_) return;
+    initialized_ = true;
+    for (auto& hook : bindings_->hooks.initialize()) hook.call();
+}
+
+void CompositionRoot::Tick() {
+    for (auto& hook : bindings_->hooks.tick()) hook.call();
+}
+
+void CompositionRoot::Dispose() {
+    if (disposed_) return;
+    disposed_ = true;
+    for (auto& hook : bindings_->hooks.dispose()) hook.call();
+}
+
+}  // namespace pb

@@ -1,0 +1,29 @@
+#pragma once
+// What the four installers bind: the settings records, the scene reference records and the
+// single instances, each built on first request. The installers fill it; the composition
+// root builds the hooked singles from it and calls their hooks.
+
+#include <memory>
+
+#include "game/core/Single.h"
+
+namespace pb {
+
+class Engine;
+class Scene;
+class AsyncProcessor;
+class PrefsCenter;
+
+struct GameBindings {
+    GameBindings(Engine& engine, Scene& scene) : engine(engine), scene(scene) {}
+
+    Engine& engine;
+    Scene& scene;
+
+    /// Bound by MenuInstaller: a new object under the group "CompositionRoot".
+    Single<AsyncProcessor> asyncProcessor{"AsyncProcessor"};
+
+    Hooks hooks;
+};
+
+}  // namespace pb

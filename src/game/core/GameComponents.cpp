@@ -1,0 +1,16 @@
+#include "game/core/GameComponents.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "game/core/AsyncProcessor.h"
+
+namespace pb {
+
+void RegisterGameComponents(ComponentRegistry& registry) {
+    registry.Register<AsyncProcessor>(
+        [](const JsonReader& json, GameObject&, LoadContext&) -> std::shared_ptr<Component> {
+            json.ExpectOnlyKeys({"type", "enabled"});
+            return std::make_shared<AsyncProcessor>();
+        });
+}
+
+}  // namespace pb

@@ -1,0 +1,12 @@
+#include "game/core/GameBindings.h"
+#include "game/core/InstallerFile.h"
+#include "game/core/Installers.h"
+
+namespace pb::ParbounceSettingsInstaller {
+
+void InstallBindings(GameBindings& b, const InstallerFile& file) {
+    JsonReader root = file.root();
+    root.ExpectOnlyKeys({});
+}
+
+}  // namespace pb::ParbounceSettingsInstaller

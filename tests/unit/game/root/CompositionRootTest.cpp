@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/scene/ContentError.h"
+#include "engine/scene/Scene.h"
+#include "game/core/AsyncProcessor.h"
+#include "game/core/CompositionRoot.h"
+#include "game/core/GameComponents.h"
+#include "game/core/Single.h"
+#include "support/TestSupport.h"
+
+namespace pb {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Node {
+    int id;
+    std::shared_ptr<Node> peer;
+};
+
+TEST(Single, OneInstanceWithMembersInjectedAfterConstruction) {
+    int built = 0;
+    Single<Node> a("A"), b("B");
+    a.Bind([&] { return std::make_shared<Node>(Node{++built, nullptr}); });
+    b.Bind([&] { return std::make_shared<Node>(Node{++built, nullptr}); });
+    // A and B refer to each other: only possible through injection.
+    a.Inject([&](Node& n) { n.peer = b.Shared(); });
+    b.Inject([&](Node& n) { n.peer = a.Shared(); });
+
+    Node& first = a.Get();
+    EXPECT_EQ(&first, &a.Get());
+    EXPECT_EQ(built, 2);
+    EXPECT_EQ(first.peer.get(), &b.Get());
+    EXPECT_EQ(b.Get().peer.get(), &first);
+    first.peer.reset();  // break the cycle for the leak checker
+    b.Get().peer.reset();
+}
+
+TEST(Single, ConstructorCycleIsReported) {
+    Single<Node> a("A"), b("B");
+    a.Bind([&] { return std::make_shared<Node>(Node{1, b.Shared()}); });
+    b.Bind([&] { return std::make_shared<Node>(Node{2, a.Shared()}); });
+    EXPECT_THROW(a.Get(), std::logic_error);
+    Single<Node> unbound("Unbound");
+    EXPECT_THROW(unbound.Get(), std::logic_error);
+}
+
+/// An assets folder whose Scenes/ is a copy that a test may break; Resources/ is shared.
+struct AssetsCopy {
+    test::TempDir dir;
+    AssetsCopy() {
+        fs::path src = PARBOUNCE_DEFAULT_ASSETS;
+        fs::copy(src / "Scenes", dir.path() / "Scenes", fs::copy_options::recursive);
+        fs::create_directory_symlink(src / "Resources", dir.path() / "Resources");
+    }
+    void Write(const std::string& relative, const std::string& text) {
+        std::ofstream(dir.path() / relative) << text;
+    }
+};
+
+std::string StartupError(const AssetsCopy& assets) {
+    test::TempDir data;
+    EngineOptions o = test::HeadlessOptions(data);
+    o.assetsDir = assets.dir.str();
+    Engine engine(o);
+    RegisterGameComponents(engine.registry());
+    Scene scene(engine);
+    try {
+        CompositionRoot root(engine, scene);
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(CompositionRoot, RoutineHostLivesUnderTheCompositionRootGroup) {
+    test::HeadlessEngine eng;
+    RegisterGameComponents(eng->registry());
+    Scene scene(*eng);
+    CompositionRoot root(*eng, scene);
+    root.Initialize();
+    GameObject* group = scene.Find("CompositionRoot");
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->transform().childCount(), 1);
+    GameObject& holder = group->transform().GetChild(0).gameObject();
+    EXPECT_NE(holder.GetComponent<AsyncProcessor>(), nullptr);
+    EXPECT_EQ(&root.bindings().asyncProcessor.Get(), holder.GetComponent<AsyncProcessor>());
+}
+
+TEST(CompositionRoot, BrokenInstallerFilesStopStartUpNamingFileAndField) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"Scenes/ParbounceSettingsInstaller.json", R"({"bogus": 1})",
+         "Scenes/ParbounceSettingsInstaller.json: /bogus: unknown field"},
+        {"Scenes/MenuInstaller.json", R"({})", "Scenes/MenuInstaller.json: /settings: missing field"},
+        {"Scenes/ParbounceInstaller.json", R"({"settings": )", "Scenes/ParbounceInstaller.json: /: invalid JSON"},
+        {"Scenes/Game.json", R"({"objects": [{"name": 3}]})", "Scenes/Game.json: /objects/0/name: expected a string"},
+    };
+    for (const Case& c : cases) {
+        AssetsCopy assets;
+        assets.Write(c.file, c.text);
+        std::string error = StartupError(assets);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.file << ": " << error;
+    }
+    AssetsCopy missing;
+    fs::remove(missing.dir.path() / "Scenes/MenuSettingsInstaller.json");
+    EXPECT_NE(StartupError(missing).find("Scenes/MenuSettingsInstaller.json"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pb
