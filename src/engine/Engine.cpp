@@ -25,6 +25,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/store/Store.h"
 #include "engine/time/RoutineScheduler.h"
+#include "engine/time/TweenManager.h"
 
 namespace pb {
 
@@ -142,6 +143,7 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
 
     // 5. Routines, then tweens.
     if (auto* routines = scene.FindService<RoutineScheduler>()) routines->ResumeWaiting();
+    if (auto* tweens = scene.FindService<TweenManager>()) tweens->Advance();
 
     // 6. Render.
     bool draw = !options_.noRender && !time_.paused();

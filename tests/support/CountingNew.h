@@ -1,7 +1,7 @@
 #pragma once
 // Counts the global operator new calls of a test executable, to show that a path does not
-// allocate. Include this from exactly one .cpp of the executable: it replaces the global
-// allocation functions there.
+// allocate. Exactly one .cpp of the executable defines PB_COUNTING_NEW_DEFINITIONS before
+// including this: it replaces the global allocation functions there.
 
 #include <cstdlib>
 #include <new>
@@ -16,6 +16,7 @@ inline long long& AllocationCount() {
 
 }  // namespace pb::test
 
+#ifdef PB_COUNTING_NEW_DEFINITIONS
 void* operator new(std::size_t size) {
     ++pb::test::AllocationCount();
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -26,3 +27,4 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif

@@ -24,7 +24,7 @@ namespace pb {
 /// progress, so Raise never allocates. Main thread only.
 template <class... Args>
 class Event {
-public:
+  public:
     using Callable = std::function<void(Args...)>;
 
     Event() : list_(std::make_shared<List>()) { list_->push_back(DoNothing()); }
@@ -33,7 +33,7 @@ public:
 
     /// Appends `owner->method`. The event keeps only a weak reference to `owner`.
     template <class T, class C>
-        requires std::derived_from<T, C>
+    requires std::derived_from<T, C>
     void Add(const std::shared_ptr<T>& owner, void (C::*method)(Args...)) {
         static_assert(sizeof(method) <= kMethodBytes);
         Listener l;
@@ -49,7 +49,7 @@ public:
 
     /// Takes out the most recently added copy of `owner->method`. False when there is none.
     template <class T, class C>
-        requires std::derived_from<T, C>
+    requires std::derived_from<T, C>
     bool Remove(const std::shared_ptr<T>& owner, void (C::*method)(Args...)) {
         const List& list = *list_;
         for (size_t i = list.size(); i-- > 0;) {
@@ -110,9 +110,9 @@ public:
         return n;
     }
 
-private:
+  private:
     struct Probe {};
-    static constexpr size_t kMethodBytes = sizeof(void (Probe::*)());
+    static constexpr size_t kMethodBytes = sizeof(void(Probe::*)());
 
     struct Listener {
         void (*invoke)(const Listener&, Args&...) = nullptr;

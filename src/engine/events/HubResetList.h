@@ -14,7 +14,7 @@ namespace pb {
 /// down (this service is destroyed with it) each registered event goes back to its single
 /// do-nothing listener, so the next scene starts clean. Main thread only.
 class HubResetList : public SceneService {
-public:
+  public:
     explicit HubResetList(Scene& scene) {}
     ~HubResetList() override { ResetAll(); }
     HubResetList(const HubResetList&) = delete;
@@ -33,7 +33,7 @@ public:
 
     int size() const { return static_cast<int>(entries_.size()); }
 
-private:
+  private:
     struct Entry {
         void* event;
         void (*reset)(void*);

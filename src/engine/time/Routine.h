@@ -29,7 +29,7 @@ class RoutineScheduler;
 /// compile). It does nothing until a host starts it; one that is never started is freed
 /// unrun. An exception escaping it ends it and is logged as an error.
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -49,7 +49,9 @@ public:
             Wait wait;
             float seconds;
             bool await_ready() const noexcept { return false; }
-            void await_suspend(std::coroutine_handle<>) noexcept { promise.BeginWait(wait, seconds); }
+            void await_suspend(std::coroutine_handle<>) noexcept {
+                promise.BeginWait(wait, seconds);
+            }
             void await_resume() const noexcept {}
         };
         Awaiter await_transform(WaitForSeconds w) { return {*this, Wait::Seconds, w.seconds}; }
@@ -84,7 +86,7 @@ public:
         return h;
     }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_;
 };

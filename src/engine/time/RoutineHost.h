@@ -14,7 +14,7 @@ class RoutineScheduler;
 /// pause them. The game's routine host derives from this class.
 class RoutineHost : public Component {
     PB_COMPONENT(RoutineHost)
-public:
+  public:
     RoutineHost() = default;
     /// A copy (Instantiate) starts with no routines.
     RoutineHost(const RoutineHost& other) : Component(other) {}
@@ -28,11 +28,11 @@ public:
     /// Routines of this host that have not ended.
     int RoutineCount() const;
 
-protected:
+  protected:
     void OnDisable() final;
     void OnDestroy() final;
 
-private:
+  private:
     friend class RoutineScheduler;
     RoutineScheduler* scheduler_ = nullptr;
     bool destroyed_ = false;

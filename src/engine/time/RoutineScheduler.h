@@ -19,7 +19,7 @@ class Time;
 /// during a pass, or one that waits again during it, is resumed by a later pass at the
 /// earliest. Resuming never allocates. Main thread only.
 class RoutineScheduler : public SceneService {
-public:
+  public:
     explicit RoutineScheduler(Scene& scene);
     /// Destroys the frames of the routines still waiting.
     ~RoutineScheduler() override;
@@ -44,7 +44,7 @@ public:
     double Now() const;
     long long FrameCount() const;
 
-private:
+  private:
     struct Slot {
         Routine::Handle handle;
         RoutineHost* host;

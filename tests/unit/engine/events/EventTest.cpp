@@ -1,12 +1,12 @@
-#include "engine/events/Event.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/events/Event.h"
 #include "engine/events/HubResetList.h"
 #include "engine/scene/Scene.h"
+#define PB_COUNTING_NEW_DEFINITIONS
 #include "support/CountingNew.h"
 #include "support/TestSupport.h"
 

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/time/RoutineHost.h"
 #include "engine/time/RoutineScheduler.h"
+#define PB_COUNTING_NEW_DEFINITIONS
 #include "support/CountingNew.h"
 #include "support/TestSupport.h"
 
@@ -39,7 +40,7 @@ struct FrameGuard {
 };
 
 class RoutineTest : public ::testing::Test {
-protected:
+  protected:
     explicit RoutineTest(float dt = 1.0f / 60.0f) : eng(Options(dt)) {}
     static EngineOptions Options(float dt) {
         EngineOptions o;
@@ -74,7 +75,7 @@ struct WaitCase {
 };
 
 class RoutineWaitTest : public RoutineTest, public ::testing::WithParamInterface<WaitCase> {
-protected:
+  protected:
     RoutineWaitTest() : RoutineTest(GetParam().dt) {}
 };
 
@@ -239,20 +240,20 @@ TEST_F(RoutineTest, RoutineStartedDuringAResumePassWaitsForALaterPass) {
         const std::string f = std::to_string(Frame() + 1);
         Frames(3);
         const std::string g = std::to_string(Frame() - 2 + c.innerResumesFramesLater);
-        EXPECT_EQ(journal->lines, (std::vector<std::string>{"outer@" + f, "inner start@" + f,
-                                                            "outer goes on@" + f,
-                                                            "inner resumed@" + g}))
+        EXPECT_EQ(journal->lines,
+                  (std::vector<std::string>{"outer@" + f, "inner start@" + f, "outer goes on@" + f,
+                                            "inner resumed@" + g}))
             << "end of frame: " << c.endOfFrame;
     }
 }
 
 class Recorder : public Component, public Updatable {
     PB_COMPONENT(Recorder)
-public:
+  public:
     std::shared_ptr<Journal> journal;
     void Update() override { journal->Note("update"); }
 
-protected:
+  protected:
     void OnEnable() override { scene()->AddUpdatable(this); }
     void OnDisable() override { scene()->RemoveUpdatable(this); }
 };
