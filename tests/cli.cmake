@@ -7,3 +7,10 @@ add_test(NAME cli_screenshot
     -DPNG=${PARBOUNCE_TEST_OUTPUT}/cli-screenshot.png -DWIDTH=1280 -DHEIGHT=720
     -P ${CMAKE_CURRENT_SOURCE_DIR}/support/CheckPngSize.cmake)
 set_tests_properties(cli_screenshot PROPERTIES ENVIRONMENT "${PARBOUNCE_TEST_ENV}")
+
+# Assets: the committed sounds are exactly what their generator makes.
+add_test(NAME gen_sounds_reproduces_committed
+  COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:parbounce-gen-sounds>
+          -DCOMMITTED=${PARBOUNCE_ASSETS_DIR}/Resources/Sounds
+          -DSCRATCH=${PARBOUNCE_TEST_OUTPUT}/gen-sounds -DPATTERN=*.wav
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/support/CheckGenerated.cmake)
