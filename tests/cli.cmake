@@ -14,3 +14,10 @@ add_test(NAME gen_sounds_reproduces_committed
           -DCOMMITTED=${PARBOUNCE_ASSETS_DIR}/Resources/Sounds
           -DSCRATCH=${PARBOUNCE_TEST_OUTPUT}/gen-sounds -DPATTERN=*.wav
           -P ${CMAKE_CURRENT_SOURCE_DIR}/support/CheckGenerated.cmake)
+
+# Assets: the committed textures are exactly what their generator draws.
+add_test(NAME gen_textures_reproduces_committed
+  COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:parbounce-gen-textures>
+          -DCOMMITTED=${PARBOUNCE_ASSETS_DIR}/Resources/Textures
+          -DSCRATCH=${PARBOUNCE_TEST_OUTPUT}/gen-textures -DPATTERN=*.png
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/support/CheckGenerated.cmake)

@@ -1,0 +1,16 @@
+#pragma once
+// The golf ball and its hurt animation. Drawn 100 units across.
+
+#include "Canvas.h"
+
+namespace pb::gentextures {
+
+void DrawBall(Canvas& c);
+void DrawBallHurt0(Canvas& c);
+void DrawBallHurt1(Canvas& c);
+void DrawBallHurt2(Canvas& c);
+void DrawBallHurt3(Canvas& c);
+void DrawBallHurt4(Canvas& c);
+void DrawBallHurt5(Canvas& c);
+
+}  // namespace pb::gentextures

@@ -1,0 +1,48 @@
+#include "Paint.h"
+
+#include <algorithm>
+
+namespace pb::gentextures {
+
+Color Hex(unsigned rgb, float alpha) {
+    return {static_cast<float>((rgb >> 16) & 0xff) / 255.0f,
+            static_cast<float>((rgb >> 8) & 0xff) / 255.0f, static_cast<float>(rgb & 0xff) / 255.0f,
+            alpha};
+}
+
+Color Shade(Color c, float amount) {
+    const float t = std::clamp(std::abs(amount), 0.0f, 1.0f);
+    const float target = amount > 0 ? 1.0f : 0.0f;
+    return {c.r + (target - c.r) * t, c.g + (target - c.g) * t, c.b + (target - c.b) * t, c.a};
+}
+
+Color WithAlpha(Color c, float alpha) { return {c.r, c.g, c.b, alpha}; }
+
+Color Paint::Sample(const Stops& stops, float t) {
+    if (stops.empty()) return Color::Clear();
+    if (t <= stops.front().first) return stops.front().second;
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        if (t <= stops[i].first) {
+            const float span = stops[i].first - stops[i - 1].first;
+            float x = span > 0 ? (t - stops[i - 1].first) / span : 1.0f;
+            x = x * x * (3.0f - 2.0f * x);  // smoothstep hides the banding of linear ramps
+            return Color::Lerp(stops[i - 1].second, stops[i].second, x);
+        }
+    }
+    return stops.back().second;
+}
+
+Paint Paint::Linear(Vec2 from, Vec2 to, Stops stops) {
+    const Vec2 axis = to - from;
+    const float len2 = std::max(Vec2::Dot(axis, axis), 1e-9f);
+    return Paint(
+        [=, s = std::move(stops)](Vec2 p) { return Sample(s, Vec2::Dot(p - from, axis) / len2); });
+}
+
+Paint Paint::Radial(Vec2 centre, float radius, Stops stops) {
+    return Paint([=, s = std::move(stops)](Vec2 p) {
+        return Sample(s, (p - centre).Length() / std::max(radius, 1e-6f));
+    });
+}
+
+}  // namespace pb::gentextures

@@ -1,0 +1,79 @@
+// parbounce-gen-textures: draws every image of the game into a folder (normally
+// assets/Resources/Textures) as PNG files. The output depends only on this code, so
+// regenerating reproduces the committed files byte for byte.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "TextureBook.h"
+#include "engine/render/ImageIO.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: parbounce-gen-textures OUTPUT-DIR\n"
+    "       parbounce-gen-textures --list\n"
+    "Draws every game image as OUTPUT-DIR/<name>.png.\n"
+    "--list prints the image names, sizes and uses only.\n";
+
+int List() {
+    for (const auto& recipe : pb::gentextures::TextureBook()) {
+        std::printf("Textures/%-20s %4dx%-4d %s\n", recipe.name.c_str(), recipe.width,
+                    recipe.height, recipe.use.c_str());
+    }
+    return 0;
+}
+
+int Generate(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "parbounce-gen-textures: cannot create %s: %s\n", dir.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+    for (const auto& recipe : pb::gentextures::TextureBook()) {
+        pb::gentextures::Canvas canvas(recipe.width, recipe.height, recipe.units);
+        recipe.draw(canvas);
+        const std::string path = dir + "/" + recipe.name + ".png";
+        std::string error;
+        if (!pb::SavePng(canvas.ToImage(), path, &error)) {
+            std::fprintf(stderr, "parbounce-gen-textures: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("%-20s %4dx%-4d %7ju bytes\n", recipe.name.c_str(), recipe.width, recipe.height,
+                    static_cast<std::uintmax_t>(std::filesystem::file_size(path, ec)));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool list = false;
+    std::string dir;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--list") {
+            list = true;
+        } else if (arg.starts_with("-") || !dir.empty()) {
+            std::fprintf(stderr, "parbounce-gen-textures: unexpected argument '%s'\n%s", argv[i],
+                         kUsage);
+            return 2;
+        } else {
+            dir = arg;
+        }
+    }
+    if (list) return List();
+    if (dir.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    return Generate(dir);
+}
