@@ -49,7 +49,10 @@ public:
     /// After a whole tree was copied: re-point references into the template at the copy.
     virtual void RemapReferences(const CloneMap& map) {}
 
+    /// Only while attached (see attached()).
     GameObject& gameObject() const { return *owner_; }
+    /// False once removed or once its object was freed while this component lived on.
+    bool attached() const { return owner_ != nullptr; }
     Transform& transform() const;
     /// The scene of the owner, or null for a template that is not in a scene.
     Scene* scene() const;

@@ -14,6 +14,8 @@ GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*t
 
 GameObject::~GameObject() {
     for (auto& child : transform_.children_) child->transform_.parent_ = nullptr;
+    // A component kept alive elsewhere must not point at this freed object.
+    for (auto& c : components_) c->owner_ = nullptr;
 }
 
 void GameObject::SetActive(bool on) {

@@ -211,3 +211,24 @@ TEST(PrefabLoader, IncludesOtherFilesAndReportsTheirErrors) {
 
 }  // namespace
 }  // namespace pb
+
+namespace pb {
+namespace {
+
+TEST(Scene, ComponentOutlivingItsObjectIsDetached) {
+    test::HeadlessEngine eng;
+    std::shared_ptr<Probe> kept;
+    {
+        Scene scene(*eng);
+        GameObject& a = scene.CreateObject("A");
+        a.AddComponent<Probe>();
+        kept = a.GetComponentShared<Probe>();
+        EXPECT_TRUE(kept->attached());
+    }
+    EXPECT_FALSE(kept->attached());
+    EXPECT_EQ(kept->scene(), nullptr);
+    EXPECT_EQ(kept->destroys, 1);
+}
+
+}  // namespace
+}  // namespace pb
