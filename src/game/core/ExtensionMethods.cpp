@@ -1,8 +1,31 @@
 #include "game/core/ExtensionMethods.h"
 
+#include "engine/render/Material.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Transform.h"
 
 namespace pb {
+
+namespace {
+Color WithAlpha(Color c, float alpha) { return {c.r, c.g, c.b, alpha}; }
+Color WithRgbOf(Color c, Color rgb) { return {rgb.r, rgb.g, rgb.b, c.a}; }
+}  // namespace
+
+void ExtensionMethods::SetColorAlpha(SpriteRenderer& sprite, float alpha) {
+    sprite.SetColor(WithAlpha(sprite.color(), alpha));
+}
+
+void ExtensionMethods::SetColorAlpha(Material& material, float alpha) {
+    material.SetColor(WithAlpha(material.color(), alpha));
+}
+
+void ExtensionMethods::SetColorWithoutAlpha(SpriteRenderer& sprite, Color newCol) {
+    sprite.SetColor(WithRgbOf(sprite.color(), newCol));
+}
+
+void ExtensionMethods::SetColorWithoutAlpha(Material& material, Color newCol) {
+    material.SetColor(WithRgbOf(material.color(), newCol));
+}
 
 void ExtensionMethods::SetPos2D(Transform& trans, Vec3 pos) { SetPos2D(trans, pos.x, pos.y); }
 

@@ -10,10 +10,19 @@
 
 namespace pb {
 
+class Material;
+class SpriteRenderer;
 class Transform;
 
 class ExtensionMethods {
   public:
+    /// Colour becomes (old r, old g, old b, alpha).
+    static void SetColorAlpha(SpriteRenderer& sprite, float alpha);
+    static void SetColorAlpha(Material& material, float alpha);
+    /// Colour becomes (newCol r, g, b, old alpha).
+    static void SetColorWithoutAlpha(SpriteRenderer& sprite, Color newCol);
+    static void SetColorWithoutAlpha(Material& material, Color newCol);
+
     /// World position becomes (pos.x, pos.y, old z).
     static void SetPos2D(Transform& trans, Vec3 pos);
     static void SetPos2D(Transform& trans, float xPos, float yPos);
