@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/physics/PhysicsMaterialCache.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
@@ -113,6 +114,15 @@ struct KindOfType<Material> {
     static std::shared_ptr<Material> Load(Engine& e, std::string_view name) {
         name.remove_prefix(std::string_view("Materials/").size());
         return e.renderAssets().LoadMaterial(name);
+    }
+};
+
+template <>
+struct KindOfType<PhysicsMaterial2D> {
+    static constexpr AssetKind kind = AssetKind::PhysicsMaterial;
+    static std::shared_ptr<PhysicsMaterial2D> Load(Engine& e, std::string_view name) {
+        name.remove_prefix(std::string_view("Physics/").size());
+        return e.physicsMaterials().Load(name);
     }
 };
 
@@ -254,6 +264,8 @@ std::shared_ptr<T> Tools::LoadFromRes(Engine& engine, std::string_view path) {
 
 template std::shared_ptr<Texture> Tools::LoadFromRes<Texture>(Engine&, std::string_view);
 template std::shared_ptr<Material> Tools::LoadFromRes<Material>(Engine&, std::string_view);
+template std::shared_ptr<PhysicsMaterial2D> Tools::LoadFromRes<PhysicsMaterial2D>(Engine&,
+                                                                                  std::string_view);
 
 std::shared_ptr<Sprite> Tools::LoadSprite(Engine& engine, std::string_view path) {
     std::string name = ResourceName(path);

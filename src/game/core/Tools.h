@@ -19,6 +19,7 @@ class Camera;
 class Engine;
 class Material;
 class MeshFilter;
+class PhysicsMaterial2D;
 class Random;
 class Sprite;
 class SpriteRenderer;
@@ -81,7 +82,7 @@ class Tools {
     /// The asset of kind T whose resource name is cut out of an asset path (between
     /// Constants::_resources and the last Constants::_dot). Null when there is none; null
     /// with an error line naming the asset and both kinds when it is of another kind.
-    /// T is Texture or Material.
+    /// T is Texture, Material or PhysicsMaterial2D.
     template <class T>
     static std::shared_ptr<T> LoadFromRes(Engine& engine, std::string_view path);
     /// The same for an image loaded as a sprite; null when there is none.

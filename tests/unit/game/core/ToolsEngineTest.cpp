@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/physics/PhysicsMaterial2D.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageIO.h"
@@ -177,6 +178,10 @@ TEST_F(LoadFromResTest, LoadsTheAssetNamedBetweenTheMarkerAndTheExtension) {
     auto material = Tools::LoadFromRes<Material>(*eng, AssetPath("Materials/Grass.mat"));
     ASSERT_TRUE(material);
     EXPECT_EQ(material->color(), Color(0, 1, 0, 1));
+    auto bouncy =
+        Tools::LoadFromRes<PhysicsMaterial2D>(*eng, AssetPath("Physics/Bouncy.physicsMaterial2D"));
+    ASSERT_TRUE(bouncy);
+    EXPECT_FLOAT_EQ(bouncy->bounciness(), 0.9f);
     auto sprite = Tools::LoadSprite(*eng, AssetPath("Textures/dot.png"));
     ASSERT_TRUE(sprite);
     EXPECT_EQ(sprite->texture(), texture);
