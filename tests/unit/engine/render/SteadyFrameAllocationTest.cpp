@@ -1,0 +1,123 @@
+// Steady drawing must not touch the heap: the world pass reuses its buffers, text is cached and
+// a mesh rebuilt each frame keeps its storage. This file counts the calls of operator new made
+// by the test's own thread while a counter is armed.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "RenderTestScene.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+
+namespace {
+thread_local bool counting = false;
+thread_local long allocations = 0;
+
+void* Allocate(std::size_t size) {
+    if (counting) ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (counting) ++allocations;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    if (counting) ++allocations;
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace pb {
+namespace {
+
+struct AllocationCounter {
+    AllocationCounter() {
+        allocations = 0;
+        counting = true;
+    }
+    ~AllocationCounter() { counting = false; }
+    long count() const { return allocations; }
+};
+
+// A ribbon of `quads` quads following `head`, rebuilt the way the ball trail rebuilds its mesh.
+void RebuildRibbon(Mesh& mesh, std::vector<Vec3>& v, std::vector<Vec2>& uv, std::vector<int>& tris,
+                   int quads, float head) {
+    v.clear();
+    uv.clear();
+    tris.clear();
+    for (int q = 0; q < quads; ++q) {
+        float x = head - 0.1f * static_cast<float>(q);
+        v.insert(v.end(), {{x, 0.2f, 0}, {x, -0.2f, 0}, {x + 0.1f, 0.2f, 0}, {x + 0.1f, -0.2f, 0}});
+        uv.insert(uv.end(), {{0, 1}, {0, 0}, {1, 1}, {1, 0}});
+        int b = 4 * q;
+        tris.insert(tris.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
+    }
+    mesh.Clear();
+    mesh.SetVertices(v);
+    mesh.SetUV(uv);
+    mesh.SetTriangles(tris);
+}
+
+TEST(SteadyFrame, DrawingAllocatesNothingOnceWarm) {
+    test::RenderTestScene t(320, 180);
+    auto tex = std::make_shared<Texture>(RgbaImage(16, 16, {200, 100, 50, 255}));
+    auto textured = std::make_shared<Material>("Textured", Color::White(), tex);
+    auto plain = std::make_shared<Material>("Plain", Color{0, 1, 0, 1});
+    for (int i = 0; i < 20; ++i)
+        t.AddQuad("Q" + std::to_string(i), {-8.0f + i * 0.8f, -2, static_cast<float>(i % 3)}, 0.7f,
+                  i % 2 ? textured : plain, i % 4);
+    GameObject& s = t.scene().CreateObject("Sprite");
+    s.AddComponent<SpriteRenderer>().SetSprite(Sprite::FromTexture(tex));
+    GameObject& label = t.scene().CreateObject("Label");
+    TextMesh& text = label.AddComponent<TextMesh>();
+    text.SetText("10");
+    GameObject& trail = t.AddQuad("Trail", {0, 0, 0}, 1, textured);
+    Mesh& ribbon = *trail.GetComponent<MeshFilter>()->mesh();
+    ribbon.MarkDynamic();
+    std::vector<Vec3> v;
+    std::vector<Vec2> uv;
+    std::vector<int> tris;
+    RenderWorld& world = t.scene().Service<RenderWorld>();
+    RenderDevice& device = t.engine().render();
+
+    auto frame = [&](int i) {
+        s.transform().SetPosition({0.01f * static_cast<float>(i), 1, 0});
+        text.SetText(i % 2 ? "10" : "25");  // both cached after the warm-up
+        RebuildRibbon(ribbon, v, uv, tris, 200, 0.01f * static_cast<float>(i));
+        world.Render(device);
+    };
+    for (int i = 0; i < 3; ++i) frame(i);
+
+    long counted = 0;
+    {
+        AllocationCounter counter;
+        for (int i = 3; i < 30; ++i) frame(i);
+        counted = counter.count();
+    }
+    EXPECT_EQ(counted, 0);
+
+    // The counter does see allocations (the check above can fail).
+    {
+        AllocationCounter counter;
+        std::string grown(100, 'x');
+        EXPECT_EQ(grown.size(), 100u);
+        EXPECT_GT(counter.count(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace pb
