@@ -1,0 +1,141 @@
+#pragma once
+// One run of play: the game state (tap to start, waiting, playing, game over), the press and
+// release that aim, charge and strike a shot, the outcomes of a shot (hole, out of bounds,
+// time up, close button), the level number, the best level and game-over statistics, and the
+// cadence of interstitial requests. It drives the ball, cursor and menu machines and, through
+// the levels manager and the camera, the course.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/core/PrefsCenter.h"
+
+namespace pb {
+
+class AsyncProcessor;
+class Ball;
+class CameraCtrl;
+class Engine;
+class Input;
+class JsonReader;
+class LevelsManager;
+class Log;
+class MenuHandler;
+class PunchCursor;
+class Scene;
+
+/// Built once per scene as a shared_ptr: its routines and event listeners hold it. Main
+/// thread only.
+class GameController : public std::enable_shared_from_this<GameController> {
+  public:
+    enum class GameStates : std::int32_t {
+        TapToStart = 0,
+        WaitingToStart = 1,
+        Playing = 2,
+        GameOver = 3
+    };
+
+    /// Designer values; every field is required.
+    struct Settings {
+        bool useTapToStart = false;
+        bool bonusesInMenuGameover = false;
+        bool interAdWhenBtnClose = false;
+        /// Seconds a state text stays before the game moves on.
+        float durTxtState = 0;
+        std::string textOutOfBounds;
+        std::string textTimeIsUp;
+        std::string textHoleInOne;
+        std::string textChipIn;
+
+        bool UseTapToStart() const { return useTapToStart; }
+        bool IsBonusesInMenuGameover() const { return bonusesInMenuGameover; }
+        bool IsInterAdWhenBtnClose() const { return interAdWhenBtnClose; }
+        float DurTxtState() const { return durTxtState; }
+        const std::string& TextOutOfBounds() const { return textOutOfBounds; }
+        const std::string& TextTimeIsUp() const { return textTimeIsUp; }
+        const std::string& TextHoleInOne() const { return textHoleInOne; }
+        const std::string& TextChipIn() const { return textChipIn; }
+
+        static Settings Read(const JsonReader& json, Engine& engine);
+    };
+
+    /// Every reference is a single of the bindings and outlives the controller.
+    GameController(Scene& scene, Settings settings, Ball& ball, PunchCursor& punchCursor,
+                   AsyncProcessor& asyncProcessor, CameraCtrl& cameraCtrl,
+                   LevelsManager& levelManager);
+    GameController(const GameController&) = delete;
+    GameController& operator=(const GameController&) = delete;
+
+    /// Member injection: the menu handler refers back to this controller.
+    void SetMenuHandler(MenuHandler& menuHandler) { menuHandler_ = &menuHandler; }
+
+    void Initialize();
+    void Tick();
+
+    // Listeners of GameEvent.
+    void LevelComplete(bool isGroundTouch);
+    void GameOverFromClose();
+    void OutOfBounds();
+    void TimeUp();
+    void NewSpot();
+    void RestartLevel(bool isReActiveCoin);
+    void RestartGame();
+
+    // Test entry points (GameTestEvent).
+    void TestRestartLevel();
+    void TestGameOver();
+    void GameOverWithGift();
+    void GameOverWithVideo();
+    void InterstitialAdShowTest();
+
+    /// The number of the level being played: 1 at every new game, plus one per hole.
+    int LevelScore() const { return levelScore_; }
+    void SetLevelScore(int value) { levelScore_ = value; }
+    GameStates State() const { return state_; }
+
+    /// Qualifying game overs since the last interstitial request, for the whole app run.
+    static int InterstitialCount() { return count_; }
+    /// Back to 0; called when a game scene is set up, so each test or tool run starts the
+    /// cadence as an app launch does.
+    static void ResetInterstitialCount() { count_ = 0; }
+    /// Interstitials this controller asked for.
+    int InterstitialRequests() const { return interstitialRequests_; }
+
+  private:
+    void SetState(GameStates state);
+    void SetUpTapToStart();
+    void UpdateTapToStart();
+    void StartingState();
+    void UpdatePlaying();
+    void UpdateGameOver();
+    void RestartState();
+    void InterstitialAdShow();
+    void Subscribe();
+
+    Scene& scene_;
+    Engine& engine_;
+    Log& log_;
+    Input& input_;
+    PrefsCenter prefs_;
+    Settings settings_;
+    Ball& ball_;
+    PunchCursor& punchCursor_;
+    AsyncProcessor& asyncProcessor_;
+    CameraCtrl& cameraCtrl_;
+    LevelsManager& levelManager_;
+    MenuHandler* menuHandler_ = nullptr;
+
+    GameStates state_ = GameStates::WaitingToStart;
+    GameStates stateCheck_ = GameStates::WaitingToStart;
+    int levelScore_ = 1;
+    int interstitialRequests_ = 0;
+
+    /// Interstitial cadence: counts qualifying game overs across scenes of one app run.
+    static int count_;
+};
+
+/// "TapToStart", "WaitingToStart", "Playing" or "GameOver".
+const char* GameStateName(GameController::GameStates state);
+
+}  // namespace pb
