@@ -6,33 +6,38 @@
 #include <sstream>
 
 #include "engine/platform/Log.h"
+#include "engine/scene/JsonReader.h"
 
 namespace pb {
 
 namespace fs = std::filesystem;
 
-Resources::Resources(Log& log, std::string assetsDir) : log_(log), assetsDir_(std::move(assetsDir)) {
+namespace {
+
+bool IsSafe(std::string_view name) {
+    if (name.empty() || name.front() == '/') return false;
+    if (name.find_first_of(std::string_view("\\:\0", 3)) != std::string_view::npos) return false;
+    size_t start = 0;
+    while (true) {
+        size_t end = name.find('/', start);
+        std::string_view part = name.substr(start, end == std::string_view::npos ? end : end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (end == std::string_view::npos) return true;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+Resources::Resources(Log& log, std::string assetsDir)
+    : log_(log), assetsDir_(std::move(assetsDir)) {
     while (assetsDir_.size() > 1 && assetsDir_.back() == '/') assetsDir_.pop_back();
 }
 
 bool Resources::IsSafeName(std::string_view name) const {
-    bool ok = !name.empty() && name.front() != '/' && name.find('\\') == std::string_view::npos &&
-              name.find('\0') == std::string_view::npos && name.find(':') == std::string_view::npos;
-    if (ok) {
-        size_t start = 0;
-        while (start <= name.size()) {
-            size_t end = name.find('/', start);
-            std::string_view part = name.substr(start, end == std::string_view::npos ? end : end - start);
-            if (part.empty() || part == "." || part == "..") {
-                ok = false;
-                break;
-            }
-            if (end == std::string_view::npos) break;
-            start = end + 1;
-        }
-    }
-    if (!ok) log_.Error("resource name refused: \"" + std::string(name) + "\"");
-    return ok;
+    if (IsSafe(name)) return true;
+    log_.Error("resource name refused: \"" + std::string(name) + "\"");
+    return false;
 }
 
 std::optional<std::string> Resources::ReadFile(const std::string& path) {
@@ -62,22 +67,43 @@ std::optional<std::string> Resources::LoadText(std::string_view name) const {
     return ReadFile(*path);
 }
 
+std::optional<nlohmann::json> Resources::LoadJson(std::string_view name) const {
+    auto path = FindFile(name, {".json"});
+    if (!path) return std::nullopt;
+    auto text = ReadFile(*path);
+    if (!text) return std::nullopt;
+    return ParseJson(*text, "Resources/" + std::string(name) + ".json");
+}
+
 std::vector<std::string> Resources::List(std::string_view folder,
                                          std::initializer_list<std::string_view> extensions) const {
     std::vector<std::string> names;
     if (!IsSafeName(folder)) return names;
     std::error_code ec;
-    fs::path dir = fs::path(resourcesDir()) / std::string(folder);
-    if (!fs::is_directory(dir, ec)) return names;
-    for (auto& entry : fs::directory_iterator(dir, ec)) {
-        if (!entry.is_regular_file()) continue;
-        std::string ext = entry.path().extension().string();
+    fs::directory_iterator it(fs::path(resourcesDir()) / std::string(folder), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string ext = it->path().extension().string();
         if (std::find(extensions.begin(), extensions.end(), ext) == extensions.end()) continue;
-        names.push_back(std::string(folder) + "/" + entry.path().stem().string());
+        names.push_back(std::string(folder) + "/" + it->path().stem().string());
     }
+    // Directory order differs between file systems; the order by name does not.
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
+}
+
+std::vector<TextAsset> Resources::LoadAllText(std::string_view folder) const {
+    std::vector<TextAsset> assets;
+    for (std::string& name : List(folder, {".json", ".txt"})) {
+        auto text = LoadText(name);
+        if (!text) {
+            log_.Error("resource \"" + name + "\" could not be read");
+            continue;
+        }
+        assets.push_back({std::move(name), std::move(*text)});
+    }
+    return assets;
 }
 
 std::optional<std::string> Resources::LoadAssetFile(std::string_view relativePath) const {

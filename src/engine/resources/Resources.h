@@ -1,7 +1,11 @@
 #pragma once
 // The resource store over assets/Resources: assets are named by their path below that folder,
-// without extension ("Levels/Hole01", "Settings/Themes/Classic").
+// without extension ("Levels/Hole01", "Settings/Themes/Classic"). Names are checked before any
+// file is touched: an absolute name, a "..", a backslash or an empty part is refused with an
+// error line, so no name reaches outside the folder.
 
+#include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +15,12 @@ namespace pb {
 
 class Log;
 
+/// A text asset and its name.
+struct TextAsset {
+    std::string name;
+    std::string text;
+};
+
 class Resources {
 public:
     /// `assetsDir` holds Resources/ and Scenes/.
@@ -19,8 +29,8 @@ public:
     const std::string& assetsDir() const { return assetsDir_; }
     std::string resourcesDir() const { return assetsDir_ + "/Resources"; }
 
-    /// Whether a name is acceptable: relative, no "..", no backslash, no empty part, not
-    /// escaping the root. A refused name is logged as an error.
+    /// Whether a name is acceptable: relative, no "." or ".." part, no empty part, no backslash,
+    /// colon or NUL. A refused name is logged as an error.
     bool IsSafeName(std::string_view name) const;
     /// Full path of the asset file with one of `extensions` (".json", ".png"...), tried in
     /// order; nullopt when absent or refused.
@@ -28,10 +38,15 @@ public:
                                         std::initializer_list<std::string_view> extensions) const;
     /// Text of a ".json" or ".txt" asset; nullopt when absent or refused.
     std::optional<std::string> LoadText(std::string_view name) const;
+    /// A ".json" asset, parsed; nullopt when absent or refused. Throws ContentError (naming the
+    /// file) when it is not valid JSON.
+    std::optional<nlohmann::json> LoadJson(std::string_view name) const;
     /// Names ("Folder/Name") of every asset directly in `folder` with one of `extensions`,
     /// sorted by name; empty when the folder is absent or refused.
     std::vector<std::string> List(std::string_view folder,
                                   std::initializer_list<std::string_view> extensions) const;
+    /// Every ".json" or ".txt" asset directly in `folder`, sorted by name.
+    std::vector<TextAsset> LoadAllText(std::string_view folder) const;
 
     /// A file relative to the assets folder (such as "Scenes/Game.json"); same safety rules.
     std::optional<std::string> LoadAssetFile(std::string_view relativePath) const;
