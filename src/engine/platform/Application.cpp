@@ -22,10 +22,12 @@ Application::Application(Log& log, std::string dataDir, bool openLinks)
         SDL_free(pref);
     }
     while (dataDir_.size() > 1 && dataDir_.back() == '/') dataDir_.pop_back();
-    std::error_code ec;
-    fs::create_directories(dataDir_, ec);
-    if (!fs::is_directory(dataDir_))
-        throw std::runtime_error("cannot create the data folder " + dataDir_);
+    cacheDir_ = dataDir_ + "/cache";
+    for (const std::string& dir : {dataDir_, cacheDir_}) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (!fs::is_directory(dir, ec)) throw std::runtime_error("cannot create the folder " + dir);
+    }
 }
 
 std::string_view Application::version() { return PARBOUNCE_VERSION; }
@@ -40,13 +42,6 @@ bool Application::isDebugBuild() {
 #endif
 }
 
-std::string Application::temporaryCachePath() const {
-    std::string path = dataDir_ + "/cache";
-    std::error_code ec;
-    fs::create_directories(path, ec);
-    return path;
-}
-
 bool Application::IsSafeUrl(std::string_view url) {
     auto colon = url.find(':');
     if (colon == std::string_view::npos) return false;
@@ -55,15 +50,25 @@ bool Application::IsSafeUrl(std::string_view url) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (scheme != "http" && scheme != "https") return false;
     std::string_view rest = url.substr(colon + 1);
-    if (rest.substr(0, 2) != "//" || rest.size() <= 2) return false;
-    // No control characters or spaces: they could be read as further arguments by an opener.
-    return std::none_of(url.begin(), url.end(),
-                        [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; });
+    if (!rest.starts_with("//")) return false;
+    std::string_view host = rest.substr(2, rest.find_first_of("/?#", 2) - 2);
+    if (host.empty() || host.front() == '@' || host.front() == ':') return false;
+    // No spaces or control characters: an opener could split the link into more arguments.
+    return std::all_of(url.begin(), url.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u > 0x20 && u < 0x7f;
+    });
 }
 
 bool Application::OpenURL(std::string_view url) {
     if (!IsSafeUrl(url)) {
-        log_.Error("OpenURL refused a link that is not http or https: " + std::string(url));
+        // Shown with control characters replaced, so the log line stays one line.
+        std::string shown(url);
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        log_.Error("OpenURL refused \"" + shown +
+                   "\": only http and https links with a host, without spaces or control "
+                   "characters, are opened");
         return false;
     }
     opened_.emplace_back(url);

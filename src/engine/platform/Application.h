@@ -11,7 +11,8 @@ class Log;
 
 class Application {
 public:
-    /// `dataDir` empty: SDL's pref path. The folder is created when missing.
+    /// `dataDir` empty: SDL's pref path. The data and cache folders are created when missing;
+    /// throws std::runtime_error when that fails.
     /// `openLinks` false (headless): links are logged and recorded but not opened.
     Application(Log& log, std::string dataDir, bool openLinks);
 
@@ -22,11 +23,12 @@ public:
 
     /// Persistent data folder, ending without a slash.
     const std::string& persistentDataPath() const { return dataDir_; }
-    /// Temporary cache folder (below the data folder), created on first use.
-    std::string temporaryCachePath() const;
+    /// Temporary cache folder ("cache" below the data folder), ending without a slash.
+    const std::string& temporaryCachePath() const { return cacheDir_; }
 
     /// Opens an http or https link in the browser. Anything else (file:, javascript:, data:,
-    /// a bare path...) is refused with an error line. Returns whether it was handed on.
+    /// a bare path, a link without a host or with spaces or control characters) is refused
+    /// with an error line. Returns whether it was handed on.
     bool OpenURL(std::string_view url);
     /// Every link handed on, in order (what a headless run would have opened).
     const std::vector<std::string>& openedUrls() const { return opened_; }
@@ -35,12 +37,14 @@ public:
     void SetClipboardText(const std::string& text);
     const std::string& clipboardText() const { return clipboard_; }
 
-    /// Whether a URL is one OpenURL accepts.
+    /// Whether a URL is one OpenURL accepts: "http://" or "https://" (any case), a host, and
+    /// only printable ASCII (anything else must be percent-encoded).
     static bool IsSafeUrl(std::string_view url);
 
 private:
     Log& log_;
     std::string dataDir_;
+    std::string cacheDir_;
     bool openLinks_;
     std::vector<std::string> opened_;
     std::string clipboard_;

@@ -36,7 +36,7 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 bool Log::OpenFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "a");
+    std::FILE* f = std::fopen(path.c_str(), "w");
     if (!f) {
         Error("cannot open the log file " + path);
         return false;

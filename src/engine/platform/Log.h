@@ -32,8 +32,8 @@ public:
     void Error(std::string_view text) { Write(LogLevel::Error, text); }
     void Write(LogLevel level, std::string_view text);
 
-    /// Also appends every line to the file; returns false (and logs an error) when it cannot
-    /// be opened.
+    /// Also writes every following line to the file, which starts empty (one run's log);
+    /// returns false (and logs an error) when it cannot be created.
     bool OpenFile(const std::string& path);
     /// Turns the stderr copy off or on (tests that check their own output turn it off).
     void SetStderr(bool on) { toStderr_ = on; }
