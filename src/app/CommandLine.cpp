@@ -34,20 +34,27 @@ std::string UsageText() {
            "\n"
            "Options:\n"
            "  --headless              no window and no sound device (for tests and tools)\n"
-           "  --frames N              stop after N frames\n"
+           "  --frames N              stop after N frames and exit\n"
            "  --dt SECONDS            frame time of headless runs (default 0.016667)\n"
            "  --size WxH              window or screen size in pixels (default 1280x720)\n"
            "  --data-dir DIR          where progress is saved (default: the user's data folder)\n"
-           "  --assets DIR            the assets folder (default: the one the game was built with)\n"
+           "  --assets DIR            the assets folder (default: the one the game was built "
+           "with)\n"
            "  --seed N                seed of the random generator, for reproducible runs\n"
-           "  --input FILE            scripted input, one event per line\n"
-           "  --screenshot FRAME:PATH write a PNG of the screen at that frame (repeatable)\n"
+           "  --input FILE            scripted input, one event per line (# starts a comment):\n"
+           "                            FRAME press | FRAME release | FRAME tap X Y |\n"
+           "                            FRAME key NAME | FRAME button HANDLER [OBJECT-PATH]\n"
+           "  --screenshot FRAME:PATH write a PNG of the screen at the end of that frame\n"
+           "                          (repeatable)\n"
            "  --trace FILE            write state changes and events as JSON lines\n"
            "  --no-render             skip drawing\n"
            "  --autoplay              let the built-in player shoot\n"
            "  --log-file FILE         also write the log to FILE\n"
            "  --version               print the version and exit\n"
-           "  --help                  print this text and exit\n";
+           "  --help                  print this text and exit\n"
+           "\n"
+           "Frames count from 1, as in the trace; screen points are pixels from the top left.\n"
+           "Unknown options and malformed values exit with status 2.\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -55,8 +62,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     auto fail = [](std::string msg) { return ParseResult{std::nullopt, std::move(msg)}; };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // A following flag is not a value: "--trace --headless" lacks the trace file.
         auto value = [&](std::string& out) -> bool {
-            if (i + 1 >= args.size()) return false;
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) return false;
             out = args[++i];
             return true;
         };
@@ -74,19 +82,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--frames") {
             long long n;
             if (!value(v)) return fail("--frames needs a number of frames");
-            if (!ParseLong(v, n) || n < 0) return fail("--frames: \"" + v + "\" is not a frame count");
+            if (!ParseLong(v, n) || n < 0)
+                return fail("--frames: \"" + v + "\" is not a frame count");
             cl.frames = n;
         } else if (a == "--dt") {
             float dt;
             if (!value(v)) return fail("--dt needs a number of seconds");
-            if (!ParseFloat(v, dt) || dt <= 0 || dt > 1) return fail("--dt: \"" + v + "\" is not a frame time between 0 and 1 s");
+            if (!ParseFloat(v, dt) || dt <= 0 || dt > 1)
+                return fail("--dt: \"" + v + "\" is not a frame time between 0 and 1 s");
             cl.engine.fixedFrameSeconds = dt;
         } else if (a == "--size") {
             if (!value(v)) return fail("--size needs WIDTHxHEIGHT");
             auto x = v.find('x');
             long long w, h;
-            if (x == std::string::npos || !ParseLong(v.substr(0, x), w) || !ParseLong(v.substr(x + 1), h) || w < 64 ||
-                h < 64 || w > 8192 || h > 8192)
+            if (x == std::string::npos || !ParseLong(v.substr(0, x), w) ||
+                !ParseLong(v.substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192)
                 return fail("--size: \"" + v + "\" is not WIDTHxHEIGHT between 64 and 8192");
             cl.engine.width = static_cast<int>(w);
             cl.engine.height = static_cast<int>(h);
@@ -99,7 +109,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--seed") {
             unsigned long long s;
             if (!value(v)) return fail("--seed needs a number");
-            if (!ParseUnsigned(v, s)) return fail("--seed: \"" + v + "\" is not a non-negative integer");
+            if (!ParseUnsigned(v, s))
+                return fail("--seed: \"" + v + "\" is not a non-negative integer");
             cl.engine.seed = s;
         } else if (a == "--input") {
             if (!value(v) || v.empty()) return fail("--input needs a file");
@@ -114,11 +125,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return fail("--screenshot needs FRAME:PATH");
             auto colon = v.find(':');
             long long f;
-            if (colon == std::string::npos || !ParseLong(v.substr(0, colon), f) || f < 0 || colon + 1 >= v.size())
-                return fail("--screenshot: \"" + v + "\" is not FRAME:PATH");
+            if (colon == std::string::npos || !ParseLong(v.substr(0, colon), f) || f < 1 ||
+                colon + 1 >= v.size())
+                return fail("--screenshot: \"" + v + "\" is not FRAME:PATH (frames count from 1)");
             cl.screenshots.push_back({f, v.substr(colon + 1)});
         } else {
-            return fail("unknown option \"" + a + "\" (see --help)");
+            return fail(a.starts_with("-") ? "unknown option \"" + a + "\""
+                                           : "unexpected argument \"" + a + "\"");
         }
     }
     return ParseResult{std::move(cl), ""};

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/Engine.h"
+#include "engine/input/InputScript.h"
 #include "engine/platform/Log.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/ContentError.h"
@@ -23,21 +24,28 @@ int RunGame(const CommandLine& cl) {
         {
             CompositionRoot root(engine, scene);
             root.Initialize();
-            long long frame = 0;
+            // Frames are numbered as the trace and the input script number them: the first is 1.
+            long long frame = 0;  // frames run so far
             while (cl.frames < 0 || frame < cl.frames) {
                 // Command-line paths are relative to the working folder, not the data folder.
                 for (const ScreenshotRequest& shot : cl.screenshots)
-                    if (shot.frame == frame)
-                        engine.screenCapture().CaptureScreenshot(std::filesystem::absolute(shot.path).string());
+                    if (shot.frame == frame + 1)
+                        engine.screenCapture().CaptureScreenshot(
+                            std::filesystem::absolute(shot.path).string());
                 if (!engine.RunFrame(scene, &root)) break;
                 ++frame;
             }
             for (const ScreenshotRequest& shot : cl.screenshots)
-                if (shot.frame >= frame)
-                    engine.log().Error("screenshot " + shot.path + " not taken: the run ended after " +
+                if (shot.frame > frame)
+                    engine.log().Error("screenshot " + shot.path +
+                                       " not taken: the run ended after " +
                                        std::to_string(frame) + " frames");
         }
         return status;
+    } catch (const InputScriptError& e) {
+        // A malformed --input file is a bad command line: the same status as a bad flag.
+        std::fprintf(stderr, "parbounce: %s\n", e.what());
+        return 2;
     } catch (const ContentError& e) {
         std::fprintf(stderr, "[error] %s\n", e.what());
         return 1;

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     pb::ParseResult parsed = pb::ParseCommandLine(args);
     if (!parsed.commandLine) {
-        std::fprintf(stderr, "parbounce: %s\n", parsed.error.c_str());
+        std::fprintf(stderr, "parbounce: %s (see --help)\n", parsed.error.c_str());
         return 2;
     }
     if (parsed.commandLine->showHelp) {

@@ -25,7 +25,7 @@ namespace pb {
 using KeyCode = std::int32_t;
 
 class Input {
-public:
+  public:
     /// Asked when a press begins, with its screen position: true when the UI takes the press
     /// (it began on an active button).
     using PressClaim = std::function<bool(Vec2 screenPos)>;
@@ -89,7 +89,7 @@ public:
     /// The middle of the screen in pixels.
     Vec2 screenCentre() const;
 
-private:
+  private:
     enum class Source { None, Mouse, Finger };
 
     Vec2 ToPixels(float windowX, float windowY) const;

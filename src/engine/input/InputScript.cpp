@@ -55,7 +55,8 @@ InputScript InputScript::Parse(std::string_view text, const std::string& file) {
             return InputScriptError(file + ":" + std::to_string(lineNo) + ": " + problem);
         };
 
-        if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        if (size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
         std::string_view rest = Trim(line);
         if (rest.empty()) continue;
 
@@ -69,8 +70,8 @@ InputScript InputScript::Parse(std::string_view text, const std::string& file) {
 
         if (kind == "press" || kind == "release") {
             ev.kind = kind == "press" ? ScriptedEvent::Kind::Press : ScriptedEvent::Kind::Release;
-            if (!rest.empty()) throw fail(std::string(kind) + " takes nothing after it, found " +
-                                          Quoted(rest));
+            if (!rest.empty())
+                throw fail(std::string(kind) + " takes nothing after it, found " + Quoted(rest));
         } else if (kind == "tap") {
             ev.kind = ScriptedEvent::Kind::Tap;
             std::string_view xs = NextWord(rest), ys = NextWord(rest);
@@ -94,8 +95,7 @@ InputScript InputScript::Parse(std::string_view text, const std::string& file) {
                 throw fail("button needs a handler, such as MenuEvent.BtnClose");
             ev.path = std::string(rest);
         } else {
-            throw fail("unknown event " + Quoted(kind) +
-                       " (press, release, tap, key or button)");
+            throw fail("unknown event " + Quoted(kind) + " (press, release, tap, key or button)");
         }
         script.events_.push_back(std::move(ev));
     }

@@ -21,7 +21,7 @@ class Log;
 
 /// A script that cannot be read or has a malformed line; the message names file and line.
 class InputScriptError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -29,15 +29,15 @@ struct ScriptedEvent {
     enum class Kind { Press, Release, Tap, Key, Button };
     long long frame = 0;
     Kind kind = Kind::Press;
-    Vec2 point{};          ///< Tap
-    KeyCode key = 0;       ///< Key
-    std::string handler;   ///< Button
-    std::string path;      ///< Button; empty: any button bound to the handler
+    Vec2 point{};         ///< Tap
+    KeyCode key = 0;      ///< Key
+    std::string handler;  ///< Button
+    std::string path;     ///< Button; empty: any button bound to the handler
     int line = 0;
 };
 
 class InputScript {
-public:
+  public:
     /// Parses a script. Key names are checked, so the engine must be running. Throws
     /// InputScriptError naming `file` and the line.
     static InputScript Parse(std::string_view text, const std::string& file);
@@ -54,7 +54,7 @@ public:
     /// Every event has been fed.
     bool finished() const { return next_ >= events_.size(); }
 
-private:
+  private:
     std::string file_;
     std::vector<ScriptedEvent> events_;  // sorted by frame, file order within a frame
     size_t next_ = 0;

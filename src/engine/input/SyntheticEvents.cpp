@@ -21,14 +21,30 @@ void SyntheticEvents::PostWindow(Window what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     switch (what) {
-        case Window::FocusLost: e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
-        case Window::FocusGained: e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
-        case Window::Minimized: e.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
-        case Window::Restored: e.window.event = SDL_WINDOWEVENT_RESTORED; break;
-        case Window::Hidden: e.window.event = SDL_WINDOWEVENT_HIDDEN; break;
-        case Window::Shown: e.window.event = SDL_WINDOWEVENT_SHOWN; break;
-        case Window::Leave: e.window.event = SDL_WINDOWEVENT_LEAVE; break;
-        case Window::Close: e.window.event = SDL_WINDOWEVENT_CLOSE; break;
+        case Window::FocusLost:
+            e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            break;
+        case Window::FocusGained:
+            e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+            break;
+        case Window::Minimized:
+            e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+            break;
+        case Window::Restored:
+            e.window.event = SDL_WINDOWEVENT_RESTORED;
+            break;
+        case Window::Hidden:
+            e.window.event = SDL_WINDOWEVENT_HIDDEN;
+            break;
+        case Window::Shown:
+            e.window.event = SDL_WINDOWEVENT_SHOWN;
+            break;
+        case Window::Leave:
+            e.window.event = SDL_WINDOWEVENT_LEAVE;
+            break;
+        case Window::Close:
+            e.window.event = SDL_WINDOWEVENT_CLOSE;
+            break;
     }
     Post(e);
 }
@@ -36,9 +52,15 @@ void SyntheticEvents::PostWindow(Window what) {
 void SyntheticEvents::PostApp(App what) {
     SDL_Event e{};
     switch (what) {
-        case App::WillEnterBackground: e.type = SDL_APP_WILLENTERBACKGROUND; break;
-        case App::DidEnterBackground: e.type = SDL_APP_DIDENTERBACKGROUND; break;
-        case App::DidEnterForeground: e.type = SDL_APP_DIDENTERFOREGROUND; break;
+        case App::WillEnterBackground:
+            e.type = SDL_APP_WILLENTERBACKGROUND;
+            break;
+        case App::DidEnterBackground:
+            e.type = SDL_APP_DIDENTERBACKGROUND;
+            break;
+        case App::DidEnterForeground:
+            e.type = SDL_APP_DIDENTERFOREGROUND;
+            break;
     }
     Post(e);
 }

@@ -10,7 +10,7 @@
 namespace pb {
 
 class SyntheticEvents {
-public:
+  public:
     enum class Window { FocusLost, FocusGained, Minimized, Restored, Hidden, Shown, Leave, Close };
     enum class App { WillEnterBackground, DidEnterBackground, DidEnterForeground };
     enum class Finger { Down, Motion, Up };

@@ -7,12 +7,12 @@ union SDL_Event;
 namespace pb {
 
 class AppLifecycle {
-public:
+  public:
     /// Follows one SDL event. Returns true when paused() changed.
     bool HandleEvent(const SDL_Event& e);
     bool paused() const { return background_ || minimized_ || unfocused_; }
 
-private:
+  private:
     bool background_ = false;
     bool minimized_ = false;
     bool unfocused_ = false;

@@ -10,7 +10,7 @@ namespace pb {
 class Log;
 
 class Application {
-public:
+  public:
     /// `dataDir` empty: SDL's pref path. The data and cache folders are created when missing;
     /// throws std::runtime_error when that fails.
     /// `openLinks` false (headless): links are logged and recorded but not opened.
@@ -41,7 +41,7 @@ public:
     /// only printable ASCII (anything else must be percent-encoded).
     static bool IsSafeUrl(std::string_view url);
 
-private:
+  private:
     Log& log_;
     std::string dataDir_;
     std::string cacheDir_;

@@ -21,7 +21,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     Log();
     ~Log();
     Log(const Log&) = delete;
@@ -43,9 +43,11 @@ public:
     int AddSink(Sink sink);
     void RemoveSink(int id);
 
-private:
+  private:
     struct FileCloser {
-        void operator()(std::FILE* f) const { if (f) std::fclose(f); }
+        void operator()(std::FILE* f) const {
+            if (f) std::fclose(f);
+        }
     };
     bool toStderr_ = true;
     std::unique_ptr<std::FILE, FileCloser> file_;
@@ -55,7 +57,7 @@ private:
 
 /// Collects the lines written to a log while it lives (for tests).
 class LogCapture {
-public:
+  public:
     explicit LogCapture(Log& log);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -67,7 +69,7 @@ public:
     int Count(LogLevel level) const;
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     Log& log_;
     int id_;
     std::vector<LogLine> lines_;

@@ -8,7 +8,7 @@
 namespace pb {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed) : engine_(seed), seed_(seed) {}
 
     std::uint64_t seed() const { return seed_; }
@@ -25,7 +25,7 @@ public:
 
     std::mt19937_64& engine() { return engine_; }
 
-private:
+  private:
     std::mt19937_64 engine_;
     std::uint64_t seed_;
 };

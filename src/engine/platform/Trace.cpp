@@ -13,14 +13,20 @@ bool Trace::Open(const std::string& path) {
 
 void Trace::State(std::string_view machine, std::string_view state) {
     if (!file_) return;
-    Json line = {{"frame", time_.frameCount()}, {"time", time_.time()}, {"kind", "state"},
-                 {"machine", machine}, {"state", state}};
+    Json line = {{"frame", time_.frameCount()},
+                 {"time", time_.time()},
+                 {"kind", "state"},
+                 {"machine", machine},
+                 {"state", state}};
     WriteLine(line);
 }
 
 void Trace::WriteEvent(std::string_view name, Json args) {
-    Json line = {{"frame", time_.frameCount()}, {"time", time_.time()}, {"kind", "event"},
-                 {"name", name}, {"args", std::move(args)}};
+    Json line = {{"frame", time_.frameCount()},
+                 {"time", time_.time()},
+                 {"kind", "event"},
+                 {"name", name},
+                 {"args", std::move(args)}};
     WriteLine(line);
 }
 

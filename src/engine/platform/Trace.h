@@ -17,7 +17,7 @@ namespace pb {
 class Time;
 
 class Trace {
-public:
+  public:
     using Json = nlohmann::ordered_json;
 
     explicit Trace(const Time& time) : time_(time) {}
@@ -36,7 +36,7 @@ public:
     /// Any other record: "frame" and "time" come first, then its own keys in order.
     void Write(const Json& record);
 
-private:
+  private:
     struct Closer {
         void operator()(std::FILE* f) const {
             if (f) std::fclose(f);

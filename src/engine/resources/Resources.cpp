@@ -20,7 +20,8 @@ bool IsSafe(std::string_view name) {
     size_t start = 0;
     while (true) {
         size_t end = name.find('/', start);
-        std::string_view part = name.substr(start, end == std::string_view::npos ? end : end - start);
+        std::string_view part =
+            name.substr(start, end == std::string_view::npos ? end : end - start);
         if (part.empty() || part == "." || part == "..") return false;
         if (end == std::string_view::npos) return true;
         start = end + 1;

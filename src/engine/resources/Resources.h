@@ -22,7 +22,7 @@ struct TextAsset {
 };
 
 class Resources {
-public:
+  public:
     /// `assetsDir` holds Resources/ and Scenes/.
     Resources(Log& log, std::string assetsDir);
 
@@ -54,7 +54,7 @@ public:
     /// Reads a whole file; nullopt when it cannot be read.
     static std::optional<std::string> ReadFile(const std::string& path);
 
-private:
+  private:
     Log& log_;
     std::string assetsDir_;
 };

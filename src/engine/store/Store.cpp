@@ -16,7 +16,7 @@ constexpr const char* kMemory = ":memory:";
 
 /// Rewinds a statement after use so the next call starts clean, even on an early return.
 class StatementUse {
-public:
+  public:
     StatementUse(sqlite3_stmt* s, std::string_view key) : s_(s) {
         sqlite3_bind_text(s_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     }
@@ -27,7 +27,7 @@ public:
     StatementUse(const StatementUse&) = delete;
     StatementUse& operator=(const StatementUse&) = delete;
 
-private:
+  private:
     sqlite3_stmt* s_;
 };
 
@@ -89,7 +89,8 @@ void Store::SetAsideAndReopen(const std::string& error) {
                    "; progress of this run will not be saved");
         persistent_ = false;
         std::string memoryError;
-        if (!OpenAt(kMemory, memoryError)) throw StoreError("cannot create a store: " + memoryError);
+        if (!OpenAt(kMemory, memoryError))
+            throw StoreError("cannot create a store: " + memoryError);
         return;
     }
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
@@ -109,8 +110,8 @@ void Store::SetAsideAndReopen(const std::string& error) {
 
 bool Store::OpenAt(const std::string& path, std::string& error) {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(raw);
     if (rc != SQLITE_OK) {
         error = raw ? sqlite3_errmsg(raw) : "out of memory";
@@ -252,8 +253,8 @@ bool Store::IntegrityCheck() const {
         },
         &report, &msg);
     if (rc != SQLITE_OK) {
-        log_.Error("integrity check of the store " + path_ + " failed: " +
-                   (msg ? msg : sqlite3_errstr(rc)));
+        log_.Error("integrity check of the store " + path_ +
+                   " failed: " + (msg ? msg : sqlite3_errstr(rc)));
         sqlite3_free(msg);
         return false;
     }

@@ -18,12 +18,12 @@ class Log;
 
 /// A failed store operation (disk full, file gone read-only...).
 class StoreError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class Store {
-public:
+  public:
     /// Opens or creates the store at `path`; ":memory:" makes an in-memory store. A file that
     /// is not this database is renamed aside with a timestamp, reported as an error line, and
     /// replaced by a fresh store; when it cannot even be moved, the run goes on with an
@@ -60,7 +60,7 @@ public:
     /// Test hook: every following write fails with StoreError.
     void SetFailWrites(bool fail) { failWrites_ = fail; }
 
-private:
+  private:
     struct DbCloser {
         void operator()(sqlite3* db) const;
     };

@@ -1,10 +1,9 @@
-#include "engine/input/InputScript.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <vector>
 
+#include "engine/input/InputScript.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Scene.h"
 #include "support/TestSupport.h"
@@ -13,7 +12,7 @@ namespace pb {
 namespace {
 
 class InputScriptTest : public ::testing::Test {
-protected:
+  protected:
     InputScriptTest() { eng->log().SetStderr(false); }
     test::HeadlessEngine eng{640, 480};  // key names need SDL's keymap
 };
@@ -106,7 +105,7 @@ TEST_F(InputScriptTest, MissingFileIsAnError) {
 
 /// A headless engine that plays a script file, and what the tick saw in each frame.
 class ScriptedRun {
-public:
+  public:
     explicit ScriptedRun(const std::string& script) {
         {
             std::ofstream out(dir.path() / "input.txt");
@@ -219,7 +218,8 @@ TEST(ScriptedInput, ButtonEventsReachTheInstalledTap) {
     for (const auto& s : seen) EXPECT_FALSE(s.down || s.up || s.held);
     ASSERT_EQ(run.capture->Count(LogLevel::Error), 1);
     EXPECT_TRUE(run.capture->Contains(
-        LogLevel::Error, "input.txt:3: scripted button MenuEvent.BtnMissing found no active button"));
+        LogLevel::Error,
+        "input.txt:3: scripted button MenuEvent.BtnMissing found no active button"));
 }
 
 TEST(ScriptedInput, ButtonEventWithoutAnyUiIsAnError) {

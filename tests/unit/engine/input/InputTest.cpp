@@ -1,9 +1,8 @@
-#include "engine/input/Input.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "engine/input/Input.h"
 #include "engine/input/SyntheticEvents.h"
 #include "engine/scene/Scene.h"
 #include "support/TestSupport.h"
@@ -26,7 +25,7 @@ std::ostream& operator<<(std::ostream& os, const Seen& s) {
 }
 
 class InputTest : public ::testing::Test {
-protected:
+  protected:
     InputTest() : eng(640, 480), scene(*eng) { eng->log().SetStderr(false); }
 
     /// Runs one frame and returns the raw pointer as the tick saw it; `during` runs in the tick
@@ -122,8 +121,10 @@ TEST_F(InputTest, LeavingTheWindowWhileHeldReleases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.finger) Ev::PostFinger(Ev::Finger::Down, 3, 0.5f, 0.5f);
-        else Ev::PostMouseButton(true, 320, 240);
+        if (c.finger)
+            Ev::PostFinger(Ev::Finger::Down, 3, 0.5f, 0.5f);
+        else
+            Ev::PostMouseButton(true, 320, 240);
         EXPECT_TRUE(Frame().held);
         c.leave();
         Ev::PostWindow(Ev::Window::Restored);
@@ -132,8 +133,10 @@ TEST_F(InputTest, LeavingTheWindowWhileHeldReleases) {
         EXPECT_TRUE(seen.up);
         EXPECT_FALSE(seen.held);
         // The late up event of the same press changes nothing.
-        if (c.finger) Ev::PostFinger(Ev::Finger::Up, 3, 0.5f, 0.5f);
-        else Ev::PostMouseButton(false, 320, 240);
+        if (c.finger)
+            Ev::PostFinger(Ev::Finger::Up, 3, 0.5f, 0.5f);
+        else
+            Ev::PostMouseButton(false, 320, 240);
         seen = Frame();
         EXPECT_FALSE(seen.up);
         EXPECT_FALSE(seen.down);

@@ -31,7 +31,8 @@ TEST(AppLifecycle, GameTimeAndAudioStopWhileAwayAndResumeAfter) {
     };
     const Case cases[] = {
         {"minimise", {{{W(Ev::Window::Minimized)}, true}, {{W(Ev::Window::Restored)}, false}}},
-        {"focus", {{{W(Ev::Window::FocusLost)}, true}, {{}, true}, {{W(Ev::Window::FocusGained)}, false}}},
+        {"focus",
+         {{{W(Ev::Window::FocusLost)}, true}, {{}, true}, {{W(Ev::Window::FocusGained)}, false}}},
         {"hidden", {{{W(Ev::Window::Hidden)}, true}, {{W(Ev::Window::Shown)}, false}}},
         {"background",
          {{{A(Ev::App::WillEnterBackground), A(Ev::App::DidEnterBackground)}, true},
@@ -40,7 +41,8 @@ TEST(AppLifecycle, GameTimeAndAudioStopWhileAwayAndResumeAfter) {
          {{{W(Ev::Window::FocusLost), W(Ev::Window::Minimized)}, true},
           {{W(Ev::Window::Restored)}, true},
           {{W(Ev::Window::FocusGained)}, false}}},
-        {"away and back within one frame", {{{W(Ev::Window::Minimized), W(Ev::Window::Restored)}, false}}},
+        {"away and back within one frame",
+         {{{W(Ev::Window::Minimized), W(Ev::Window::Restored)}, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,11 +1,10 @@
-#include "engine/platform/Application.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <fstream>
 #include <regex>
 
+#include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "support/TestSupport.h"
 
@@ -89,8 +88,10 @@ TEST(Application, DataFolderDefaultsToThePrefPath) {
     setenv("XDG_DATA_HOME", dir.str().c_str(), 1);
     Log log;
     Application app(log, "", false);
-    if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
+    if (old)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(app.persistentDataPath(), (dir.path() / "Parbounce" / "Parbounce").string());
     EXPECT_TRUE(fs::is_directory(app.persistentDataPath()));
 }
@@ -104,8 +105,8 @@ TEST(Application, UnusableDataFolderIsAnError) {
 }
 
 TEST(Application, BuildFacts) {
-    EXPECT_TRUE(std::regex_match(std::string(Application::version()),
-                                 std::regex(R"(\d+\.\d+\.\d+)")));
+    EXPECT_TRUE(
+        std::regex_match(std::string(Application::version()), std::regex(R"(\d+\.\d+\.\d+)")));
     EXPECT_EQ(Application::platform(), "Linux");
 #ifdef NDEBUG
     EXPECT_FALSE(Application::isDebugBuild());

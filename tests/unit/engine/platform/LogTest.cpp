@@ -1,10 +1,9 @@
-#include "engine/platform/Log.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/Log.h"
 #include "support/TestSupport.h"
 
 namespace pb {

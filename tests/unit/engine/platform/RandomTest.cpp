@@ -1,9 +1,9 @@
-#include "engine/platform/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
+
+#include "engine/platform/Random.h"
 
 namespace pb {
 namespace {

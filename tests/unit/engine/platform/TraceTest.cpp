@@ -1,11 +1,10 @@
-#include "engine/platform/Trace.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/platform/Trace.h"
 #include "engine/time/Time.h"
 #include "support/TestSupport.h"
 
@@ -43,14 +42,15 @@ TEST(Trace, LinesKeepFrameTimeKindFirst) {
     trace.Event("Hub.Mixed", 3, "text", 1.5);
     trace.Write({{"kind", "note"}, {"zeta", 1}, {"alpha", 2}, {"frame", 99}});
 
-    EXPECT_EQ(Lines(dir.path() / "trace.jsonl"),
-              (std::vector<std::string>{
-                  R"({"frame":1,"time":0.25,"kind":"state","machine":"Ball","state":"Punched"})",
-                  R"({"frame":2,"time":0.5,"kind":"event","name":"GameEvent.OnLevelComplete","args":[true]})",
-                  R"({"frame":2,"time":0.5,"kind":"event","name":"GameEvent.OnNewSpot","args":[]})",
-                  R"({"frame":2,"time":0.5,"kind":"event","name":"Hub.Mixed","args":[3,"text",1.5]})",
-                  R"({"frame":2,"time":0.5,"kind":"note","zeta":1,"alpha":2})",
-              }));
+    EXPECT_EQ(
+        Lines(dir.path() / "trace.jsonl"),
+        (std::vector<std::string>{
+            R"({"frame":1,"time":0.25,"kind":"state","machine":"Ball","state":"Punched"})",
+            R"({"frame":2,"time":0.5,"kind":"event","name":"GameEvent.OnLevelComplete","args":[true]})",
+            R"({"frame":2,"time":0.5,"kind":"event","name":"GameEvent.OnNewSpot","args":[]})",
+            R"({"frame":2,"time":0.5,"kind":"event","name":"Hub.Mixed","args":[3,"text",1.5]})",
+            R"({"frame":2,"time":0.5,"kind":"note","zeta":1,"alpha":2})",
+        }));
 }
 
 TEST(Trace, OffBuildsNothing) {

@@ -1,10 +1,9 @@
-#include "engine/resources/Resources.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "engine/platform/Log.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/ContentError.h"
 #include "support/TestSupport.h"
 
@@ -14,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ResourcesTest : public ::testing::Test {
-protected:
+  protected:
     ResourcesTest() : resources(log, dir.str()) {
         log.SetStderr(false);
         Write("Resources/Levels/Hole02.json", R"({"name": "Hole02"})");
@@ -50,7 +49,7 @@ TEST_F(ResourcesTest, LoadsTextAndJsonByName) {
     LogCapture capture(log);
     EXPECT_FALSE(resources.LoadText("Levels/Hole99"));
     EXPECT_FALSE(resources.LoadJson("Settings/Themes/Desert"));  // only .json is JSON
-    EXPECT_EQ(capture.Count(LogLevel::Error), 0);  // absent is the caller's to report
+    EXPECT_EQ(capture.Count(LogLevel::Error), 0);                // absent is the caller's to report
 }
 
 TEST_F(ResourcesTest, MalformedJsonNamesTheFile) {
@@ -75,9 +74,18 @@ TEST_F(ResourcesTest, FoldersListInNameOrder) {
 
 TEST_F(ResourcesTest, UnsafeNamesAreRefusedWithAnErrorLine) {
     const char* names[] = {
-        "",           "/etc/passwd",      "../secret",          "Levels/../../secret",
-        "Levels/..",  "./Levels/Hole01",  "Levels//Hole01",     "Levels/Hole01/",
-        "Levels\\Hole01", "..\\secret",   "C:/Windows/win",     "Levels/./Hole01",
+        "",
+        "/etc/passwd",
+        "../secret",
+        "Levels/../../secret",
+        "Levels/..",
+        "./Levels/Hole01",
+        "Levels//Hole01",
+        "Levels/Hole01/",
+        "Levels\\Hole01",
+        "..\\secret",
+        "C:/Windows/win",
+        "Levels/./Hole01",
     };
     for (const char* name : names) {
         SCOPED_TRACE(name);
@@ -87,7 +95,8 @@ TEST_F(ResourcesTest, UnsafeNamesAreRefusedWithAnErrorLine) {
         EXPECT_TRUE(resources.List(name, {".json"}).empty());
         EXPECT_FALSE(resources.LoadAssetFile(name));
         EXPECT_EQ(capture.Count(LogLevel::Error), 4);
-        EXPECT_TRUE(capture.Contains(LogLevel::Error, "resource name refused: \"" + std::string(name)));
+        EXPECT_TRUE(
+            capture.Contains(LogLevel::Error, "resource name refused: \"" + std::string(name)));
     }
     // A name with a NUL would be cut short by the file system.
     EXPECT_FALSE(resources.LoadText(std::string_view("Levels/Hole01\0x", 15)));

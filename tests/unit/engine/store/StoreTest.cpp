@@ -1,5 +1,3 @@
-#include "engine/store/Store.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +10,7 @@
 #include <string>
 
 #include "engine/platform/Log.h"
+#include "engine/store/Store.h"
 #include "support/TestSupport.h"
 
 namespace pb {
@@ -20,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class StoreTest : public ::testing::Test {
-protected:
+  protected:
     StoreTest() { log.SetStderr(false); }
     std::string PrefsPath() const { return (dir.path() / "prefs.sqlite3").string(); }
     static void WriteFile(const std::string& path, const std::string& bytes) {
@@ -133,7 +132,8 @@ TEST_F(StoreTest, GarbageFileIsSetAsideAndPlayGoesOn) {
 TEST_F(StoreTest, DamagedDatabaseIsSetAside) {
     {
         Store store(log, PrefsPath());
-        for (int i = 0; i < 400; ++i) store.SetString("key" + std::to_string(i), std::string(40, 'v'));
+        for (int i = 0; i < 400; ++i)
+            store.SetString("key" + std::to_string(i), std::string(40, 'v'));
     }
     // Keep the SQLite header and schema page, scribble over the pages of the table.
     std::string bytes = ReadFile(PrefsPath());
@@ -198,8 +198,10 @@ TEST_F(StoreTest, KilledWriterLosesNoAcknowledgedWrite) {
         // Acknowledgements already in the pipe count too.
         while (::read(fds[0], &value, sizeof value) == sizeof value) ++acked;
         ::close(fds[0]);
-        if (WIFSIGNALED(status)) ++killedRounds;
-        else ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        if (WIFSIGNALED(status))
+            ++killedRounds;
+        else
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
         LogCapture capture(log);
         Store store(log, path);

@@ -1,0 +1,58 @@
+# Runs parbounce and checks its exit status, its output and the files it leaves.
+#   cmake -DCOMMAND="prog;args..." -DEXPECT_STATUS=n
+#         [-DEXPECT_STDOUT=regex] [-DEXPECT_STDERR=regex] [-DCLEAN_DIR=dir]
+#         [-DPREFS_DIR=dir] [-DEXPECT_FILE=path -DEXPECT_FILE_TEXT=regex]
+#         [-DSTDOUT_QUOTED_IN=file]
+#         -P RunParbounce.cmake
+# CLEAN_DIR is emptied before the run. PREFS_DIR must hold prefs.sqlite3 with the prefs table
+# afterwards, checkpointed into the main file by a clean shutdown.
+if(CLEAN_DIR)
+  file(REMOVE_RECURSE "${CLEAN_DIR}")
+endif()
+if(EXPECT_FILE)
+  file(REMOVE "${EXPECT_FILE}")
+endif()
+execute_process(COMMAND ${COMMAND} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status STREQUAL "${EXPECT_STATUS}")
+  message(FATAL_ERROR "exit status ${status}, expected ${EXPECT_STATUS}\nstdout:\n${out}\nstderr:\n${err}")
+endif()
+if(DEFINED EXPECT_STDOUT AND NOT out MATCHES "${EXPECT_STDOUT}")
+  message(FATAL_ERROR "stdout does not match \"${EXPECT_STDOUT}\":\n${out}")
+endif()
+if(DEFINED EXPECT_STDERR AND NOT err MATCHES "${EXPECT_STDERR}")
+  message(FATAL_ERROR "stderr does not match \"${EXPECT_STDERR}\":\n${err}")
+endif()
+if(STDOUT_QUOTED_IN)
+  file(READ "${STDOUT_QUOTED_IN}" quoting)
+  string(FIND "${quoting}" "${out}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${STDOUT_QUOTED_IN} does not quote the output word for word:\n${out}")
+  endif()
+endif()
+if(PREFS_DIR)
+  set(db "${PREFS_DIR}/prefs.sqlite3")
+  if(NOT EXISTS "${db}")
+    message(FATAL_ERROR "${db} was not written")
+  endif()
+  file(READ "${db}" header LIMIT 16 HEX)
+  if(NOT header STREQUAL "53514c69746520666f726d6174203300")  # "SQLite format 3\0"
+    message(FATAL_ERROR "${db} is not an SQLite database")
+  endif()
+  if(EXISTS "${db}-wal")
+    message(FATAL_ERROR "${db}-wal is left over: the store was not closed")
+  endif()
+  # The schema is plain text on the first page.
+  file(STRINGS "${db}" schema REGEX "CREATE TABLE prefs")
+  if(NOT schema MATCHES "CREATE TABLE prefs\\(key TEXT PRIMARY KEY NOT NULL, value NOT NULL\\) WITHOUT ROWID")
+    message(FATAL_ERROR "${db} has no prefs table (schema: \"${schema}\")")
+  endif()
+endif()
+if(EXPECT_FILE)
+  if(NOT EXISTS "${EXPECT_FILE}")
+    message(FATAL_ERROR "${EXPECT_FILE} was not written")
+  endif()
+  file(READ "${EXPECT_FILE}" text)
+  if(NOT text MATCHES "${EXPECT_FILE_TEXT}")
+    message(FATAL_ERROR "${EXPECT_FILE} does not match \"${EXPECT_FILE_TEXT}\":\n${text}")
+  endif()
+endif()
