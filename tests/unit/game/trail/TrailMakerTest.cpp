@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "game/trail/TrailComponents.h"
 #include "game/trail/TrailMaker.h"
+#include "support/CountingNew.h"
 #include "support/TestSupport.h"
 
 namespace pb {
@@ -252,6 +253,18 @@ TEST_F(TrailMakerTest, ShiftModeDropsOldQuadsInsteadOfGrowing) {
         }
     }
     EXPECT_TRUE(TrianglesZero(used + 1));
+}
+
+TEST_F(TrailMakerTest, SteadyFramesDoNotAllocate) {
+    MoveAlongX(0, 150, 0.25f);
+    // Back and forth within the emission distance: no new control point, a full rebuild of
+    // the last 505 quads every frame.
+    FrameAt({150.05f, 0, 0});
+    long long before = test::AllocationCount();
+    for (int i = 0; i < 20; ++i) FrameAt({150.0f + 0.04f * static_cast<float>(i % 2), 0, 0});
+    trail->emit = false;
+    for (int i = 0; i < 20; ++i) FrameAt({150.0f + static_cast<float>(i), 3, 0});
+    EXPECT_EQ(test::AllocationCount(), before);
 }
 
 TEST_F(TrailMakerTest, FadeMultiplier) {
