@@ -2,6 +2,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "game/core/AsyncProcessor.h"
+#include "game/trail/TrailComponents.h"
 
 namespace pb {
 
@@ -11,6 +12,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
             json.ExpectOnlyKeys({"type", "enabled"});
             return std::make_shared<AsyncProcessor>();
         });
+    RegisterTrailComponents(registry);
 }
 
 }  // namespace pb
