@@ -40,6 +40,12 @@ void Clip::FadeEdges(double inSeconds, double outSeconds) {
     }
 }
 
+void Clip::Saturate(float drive) {
+    const float peak = Peak();
+    if (peak <= 0.0f || drive <= 0.0f) return;
+    for (float& v : samples_) v = std::tanh(drive * v / peak);
+}
+
 void Clip::Normalise(float peak) {
     const float current = Peak();
     if (current <= 0.0f) return;

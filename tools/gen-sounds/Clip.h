@@ -28,6 +28,9 @@ class Clip {
     /// Raised-cosine fades over the first and last stretch, so the clip starts and ends at
     /// zero even when cut mid-voice.
     void FadeEdges(double inSeconds, double outSeconds);
+    /// Soft-clips with tanh: transients are rounded off, so after normalising the body of
+    /// the sound is louder. `drive` 1 is gentle; larger values compress harder.
+    void Saturate(float drive);
     /// Scales the clip so its largest absolute sample is `peak` (a silent clip is left alone).
     void Normalise(float peak);
 

@@ -91,6 +91,8 @@ Clip BallHit() {
                 .decay = 0.04,
                 .glideTo = 130,
                 .glideTime = 0.08});
+    // The crack peaks far above the tock; rounding it off lets the whole hit sound louder.
+    c.Saturate(2.5f);
     return c;
 }
 

@@ -88,9 +88,15 @@ void GiftAt(Canvas& c, Vec2 o, float s) {
            Hex(0xffffff, 0.22f));
 }
 
-// Strokes of the letters N, E and W, in a 10 × 14 cell.
-void Letters(Canvas& c, Vec2 o, float s, Color ink, float weight) {
-    auto p = [&](float x, float y) { return Vec2{o.x + x * s, o.y + y * s}; };
+// Strokes of the word "NEW" (41 × 14 units at scale 1), centred on `centre` and turned by
+// `degrees`.
+void Letters(Canvas& c, Vec2 centre, float s, float degrees, Color ink, float weight) {
+    const float a = degrees * kPi / 180.0f;
+    auto p = [&](float x, float y) {
+        const Vec2 q{(x - 20.5f) * s, (y - 7.0f) * s};
+        return centre + Vec2{q.x * std::cos(a) - q.y * std::sin(a),
+                             q.x * std::sin(a) + q.y * std::cos(a)};
+    };
     auto stroke = [&](Vec2 a, Vec2 b) { c.Fill(Shape::Capsule(a, b, weight), ink); };
     stroke(p(0, 14), p(0, 0));  // N
     stroke(p(0, 0), p(9, 14));
@@ -180,8 +186,8 @@ void DrawBadgeNew(Canvas& c) {
     c.Fill(burst.Offset(-3),
            Paint::Linear({0, 8}, {0, 92}, {{0.0f, Hex(0xff6b6b)}, {1.0f, Hex(0xe3263e)}}));
     // The word, tilted a little, with a darker drop under it.
-    Letters(c, {29.4f, 44.5f}, 1.0f, Hex(0x8f0c20, 0.8f), 3.0f);
-    Letters(c, {29.4f, 43.0f}, 1.0f, Hex(0xffffff), 3.0f);
+    Letters(c, {50, 53}, 1.4f, -12.0f, Hex(0x8f0c20, 0.8f), 3.6f);
+    Letters(c, {50, 51}, 1.4f, -12.0f, Hex(0xffffff), 3.6f);
 }
 
 void DrawLock(Canvas& c) {
