@@ -1,5 +1,6 @@
 #include "SoundBook.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -152,7 +153,7 @@ Clip FlagHit() {
 }
 
 Clip ChipIn() {
-    Clip c(1.2);
+    Clip c(1.3);
     static constexpr std::array<int, 6> kArp{84, 88, 91, 96, 100, 103};
     for (std::size_t i = 0; i < kArp.size(); ++i) {
         const double at = 0.06 * static_cast<double>(i);
@@ -169,7 +170,7 @@ Clip ChipIn() {
 }
 
 Clip HoleIn() {
-    Clip c(1.5);
+    Clip c(1.6);
     // The ball rattles round the cup: knocks closing up and fading.
     static constexpr std::array<double, 5> kRattle{0.0, 0.075, 0.13, 0.17, 0.195};
     for (std::size_t i = 0; i < kRattle.size(); ++i) {
@@ -187,7 +188,7 @@ Clip HoleIn() {
 }
 
 Clip Coin() {
-    Clip c(0.45);
+    Clip c(0.55);
     // The classic two steps: a short B, then a ringing E a fourth above.
     struct Step {
         double at;
@@ -396,7 +397,7 @@ Clip CoinsReward() {
 }
 
 Clip Collect() {
-    Clip c(0.8);
+    Clip c(0.9);
     static constexpr std::array<int, 4> kRise{79, 83, 86, 91};
     for (std::size_t i = 0; i < kRise.size(); ++i) {
         AddTone(c, {.start = 0.045 * i,
@@ -415,7 +416,7 @@ Clip Collect() {
 }
 
 Clip GiftOpen() {
-    Clip c(1.15);
+    Clip c(1.25);
     // The pop of the lid, then a rising breath of air and a shimmer of glitter.
     AddTone(c, {.length = 0.12,
                 .freq = 480,
@@ -457,7 +458,7 @@ Clip GiftOpen() {
 }
 
 Clip ThemeBuy() {
-    Clip c(1.1);
+    Clip c(1.25);
     // Drawer clunk and rattle, then the two-bell "ka-ching".
     AddNoise(c, {.length = 0.07,
                  .amp = 0.7,
@@ -584,7 +585,8 @@ std::span<const SoundRecipe> SoundBook() { return kBook; }
 Clip Render(const SoundRecipe& recipe) {
     Clip clip = recipe.build();
     clip.RemoveDc();
-    clip.FadeEdges(0.0005, 0.01);
+    // A long fade-out lets a clip that ends while still ringing die away instead of stopping.
+    clip.FadeEdges(0.0005, std::min(0.12, clip.Duration() * 0.25));
     clip.Normalise(recipe.peak);
     return clip;
 }
