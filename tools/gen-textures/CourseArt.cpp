@@ -141,7 +141,9 @@ void DrawCursorDotOff(Canvas& c) {
 void DrawTrail(Canvas& c) {
     const float h = c.size().y;
     c.Fill(Shape::RoundedRect(c.centre(), c.size() * 0.5f, 0), Paint([h](Vec2 p) {
-               const float v = std::fabs(p.y / h * 2.0f - 1.0f);  // 0 at the core, 1 at edges
+               // 0 at the core, 1 just inside the edges: the outer rows are fully clear, so
+               // the ribbon has no hard border however the texture is sampled.
+               const float v = std::min(1.0f, std::fabs(p.y / h * 2.0f - 1.0f) / 0.92f);
                const float core = std::pow(std::max(0.0f, 1.0f - v * v), 1.6f);
                return Color{1.0f, 1.0f, 1.0f, core};
            }));

@@ -94,8 +94,8 @@ void Letters(Canvas& c, Vec2 centre, float s, float degrees, Color ink, float we
     const float a = degrees * kPi / 180.0f;
     auto p = [&](float x, float y) {
         const Vec2 q{(x - 20.5f) * s, (y - 7.0f) * s};
-        return centre + Vec2{q.x * std::cos(a) - q.y * std::sin(a),
-                             q.x * std::sin(a) + q.y * std::cos(a)};
+        return centre +
+               Vec2{q.x * std::cos(a) - q.y * std::sin(a), q.x * std::sin(a) + q.y * std::cos(a)};
     };
     auto stroke = [&](Vec2 a, Vec2 b) { c.Fill(Shape::Capsule(a, b, weight), ink); };
     stroke(p(0, 14), p(0, 0));  // N
