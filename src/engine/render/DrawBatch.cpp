@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/render/Camera.h"
@@ -60,6 +61,19 @@ ScreenMapping DrawBatch::MappingOf(const Transform& t) const {
     return {WorldToScreen(o), axis({1, 0, 0}), axis({0, 1, 0}), axis({0, 0, 1})};
 }
 
+bool DrawBatch::Visible(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c) const {
+    // Collapsed triangles (a trail's old quads, zeroed indices) and ones wholly off screen
+    // would only cost the rasteriser time.
+    float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (std::fabs(area) < 1e-4f) return false;
+    float w = screenCenter_.x * 2, h = screenCenter_.y * 2;
+    if (a.x < 0 && b.x < 0 && c.x < 0) return false;
+    if (a.y < 0 && b.y < 0 && c.y < 0) return false;
+    if (a.x > w && b.x > w && c.x > w) return false;
+    if (a.y > h && b.y > h && c.y > h) return false;
+    return true;
+}
+
 void DrawBatch::Use(Texture* texture) {
     SDL_Texture* native = texture ? texture->NativeFor(*device_) : nullptr;
     if (native != current_) {
@@ -98,7 +112,10 @@ void DrawBatch::AddMesh(const ScreenMapping& m, const Mesh& mesh, Texture* textu
     for (size_t i = 0; i + 2 < tris.size(); i += 3) {
         int a = tris[i], b = tris[i + 1], c = tris[i + 2];
         if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
-        if (a == b && b == c) continue;  // collapsed (the trail zeroes unused triangles)
+        if (!Visible(vertices_[static_cast<size_t>(base + a)],
+                     vertices_[static_cast<size_t>(base + b)],
+                     vertices_[static_cast<size_t>(base + c)]))
+            continue;
         indices_.push_back(base + a);
         indices_.push_back(base + b);
         indices_.push_back(base + c);

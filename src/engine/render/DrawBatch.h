@@ -56,6 +56,7 @@ class DrawBatch {
 
   private:
     void Use(Texture* texture);
+    bool Visible(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c) const;
     void Flush();
 
     RenderDevice* device_ = nullptr;

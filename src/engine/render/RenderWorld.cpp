@@ -38,7 +38,8 @@ void RenderWorld::Render(RenderDevice& device) {
     Camera* camera = mainCamera();
     Color bg = camera ? camera->backgroundColor() : Color::Black();
     device.Clear(bg.r, bg.g, bg.b);
-    if (!camera) return;
+    // A camera with no view height would map everything to infinity.
+    if (!camera || !(camera->orthographicSize() > 0)) return;
 
     float cameraZ = camera->transform().position().z;
     float nearClip = camera->nearClipPlane();

@@ -23,7 +23,8 @@ class RenderWorld : public SceneService {
 
     /// Step 6 of the frame, before the UI: clears the screen to the main camera's background and
     /// draws the live renderers in front of its near clip, far to near (larger z first), then by
-    /// sorting order, then in the order they became live. Without a camera only the clear.
+    /// sorting order, then in the order they became live. Without a camera (or with one
+    /// whose orthographic size is not above 0) only the clear.
     void Render(RenderDevice& device);
 
   private:

@@ -86,9 +86,12 @@ TEST(Render, SwitchedOffObjectsAndRenderersAreNotDrawn) {
     EXPECT_EQ(t.Render().At(160, 90), kBlack);
 }
 
-TEST(Render, WithoutACameraTheScreenIsCleared) {
+TEST(Render, WithoutAUsableCameraTheScreenIsOnlyCleared) {
     RenderTestScene t;
     t.AddQuad("Q", {0, 0, 0}, 2, std::make_shared<Material>("Red", ToColor(kRed)));
+    t.camera().SetOrthographicSize(0);
+    t.camera().SetBackgroundColor({0, 0, 1, 1});
+    EXPECT_EQ(t.Render().At(160, 90), (Color32{0, 0, 255, 255}));
     t.camera().SetEnabled(false);
     EXPECT_EQ(t.Render().At(160, 90), kBlack);
 }
@@ -123,6 +126,21 @@ TEST(Render, TrianglesNamingMissingVerticesAreSkipped) {
     RgbaImage img = t.Render();
     EXPECT_EQ(img.At(160 + 9, 90 + 9), kRed);    // lower-right triangle (0, 1, 2)
     EXPECT_EQ(img.At(160 - 9, 90 - 9), kBlack);  // upper-left one names vertex 7
+}
+
+TEST(Render, ATriangleWithEveryCornerOffScreenStillCoversIt) {
+    test::RenderTestScene t;  // shows x -8.9..8.9, y -5..5
+    auto red = std::make_shared<Material>("Red", Color{1, 0, 0, 1});
+    GameObject& q = t.AddQuad("Big", {0, 0, 0}, 1, red);
+    Mesh& mesh = *q.GetComponent<MeshFilter>()->mesh();
+    Vec3 v[] = {{-40, -20, 0}, {40, -20, 0}, {0, 60, 0}, {0, 0, 0}, {0, 0, 0}};
+    int tris[] = {0, 1, 2, 3, 4, 3};  // the second one has no area
+    mesh.SetVertices(v);
+    mesh.SetUV({});
+    mesh.SetTriangles(tris);
+    RgbaImage img = t.Render();
+    EXPECT_EQ(img.At(1, 1), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(img.At(318, 178), (Color32{255, 0, 0, 255}));
 }
 
 }  // namespace
