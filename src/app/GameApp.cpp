@@ -38,8 +38,8 @@ int RunGame(const CommandLine& cl) {
             for (const ScreenshotRequest& shot : cl.screenshots)
                 if (shot.frame > frame)
                     engine.log().Error("screenshot " + shot.path +
-                                       " not taken: the run ended after " +
-                                       std::to_string(frame) + " frames");
+                                       " not taken: the run ended after " + std::to_string(frame) +
+                                       " frames");
         }
         return status;
     } catch (const InputScriptError& e) {

@@ -9,6 +9,9 @@
 
 namespace pb {
 
+// Room for more keys in one frame than anyone presses, so steady play never grows it.
+Input::Input() { keysDown_.reserve(16); }
+
 void Input::SetScreen(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
     windowWidth_ = windowWidth;
     windowHeight_ = windowHeight;

@@ -34,6 +34,8 @@ class Input {
     /// when no such button is active.
     using ButtonTap = std::function<bool(std::string_view handler, std::string_view objectPath)>;
 
+    Input();
+
     // --- The frame loop's calls -------------------------------------------------------------
     /// Window size (event coordinates) and output size (pixels); positions are scaled between
     /// them. Call before feeding the frame's events.
