@@ -22,7 +22,7 @@ void DrawFlagWith(Canvas& c, Color cloth, Color clothDark) {
            Paint::Radial({16, 9}, 7.0f, {{0.0f, Hex(0xfff2a8)}, {1.0f, Hex(0xd99a0b)}}));
 
     // Cloth: a rectangle whose top and bottom edges ripple; shading follows the ripple.
-    auto wave = [](float x) { return 3.5f * std::sin((x - 21.0f) * 0.11f); };
+    auto wave = [](float x) { return 6.0f * std::sin((x - 21.0f) * 0.13f); };
     std::vector<Vec2> outline;
     for (float x = 21.0f; x <= 94.0f; x += 2.0f) {
         outline.push_back({x, 16.0f + wave(x) * (x - 21.0f) / 73.0f});
@@ -33,9 +33,11 @@ void DrawFlagWith(Canvas& c, Color cloth, Color clothDark) {
     const Shape flag = Shape::Polygon(outline);
     c.Fill(flag.Translated({2.5f, 2.5f}), Hex(0x000000, 0.16f), 1.0f, 2.0f);
     c.Fill(flag, Paint([=](Vec2 p) {
-               const float slope = std::cos((p.x - 21.0f) * 0.11f) * (p.x - 21.0f) / 73.0f;
+               // Folds facing up-left catch the light; the cloth near the pole hangs flat.
+               const float x = (p.x - 21.0f) / 73.0f;
+               const float slope = std::cos((p.x - 21.0f) * 0.13f) * std::min(1.0f, x * 2.5f);
                const float light = 0.5f + 0.5f * slope;
-               return Color::Lerp(clothDark, cloth, 0.35f + 0.65f * light);
+               return Color::Lerp(clothDark, cloth, 0.2f + 0.8f * light);
            }));
     // A lighter band along the top hem and a seam by the pole.
     c.Fill(flag.Intersect(Shape::RoundedRect({57, 12}, {40, 8}, 0)), Hex(0xffffff, 0.14f));
