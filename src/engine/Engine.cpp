@@ -5,6 +5,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
@@ -67,7 +68,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     // Key names are looked up in SDL's keymap, which exists once video is up.
     if (!options_.inputFile.empty())
         inputScript_ = std::make_unique<InputScript>(InputScript::Load(options_.inputFile));
-    audio_ = std::make_unique<AudioSystem>(log_);
+    audio_ = std::make_unique<AudioSystem>(log_, *resources_);
     render_ = std::make_unique<RenderDevice>(log_, options_.headless, options_.width, options_.height, "Parbounce");
     renderAssets_ = std::make_unique<RenderAssets>(log_, *resources_);
     textRenderer_ = std::make_unique<TextRenderer>(log_, PARBOUNCE_FONT_PATH);
@@ -76,6 +77,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     RegisterRenderComponents(registry_);
     physicsMaterials_ = std::make_unique<PhysicsMaterialCache>(log_, *resources_);
     RegisterPhysicsComponents(registry_);
+    RegisterAudioComponents(registry_);
     shutDownOnThrow.armed = false;
 }
 
@@ -133,6 +135,7 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
         lastCounter_ = now;
     }
     time_.BeginFrame(frameSeconds);
+    audio_->Advance(time_.unscaledDeltaTime());
 
     // 3. Physics.
     if (auto* physics = scene.FindService<PhysicsWorld>()) physics->Simulate(time_.deltaTime());

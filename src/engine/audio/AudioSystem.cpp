@@ -3,11 +3,23 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+
+#include "engine/audio/AudioClip.h"
 #include "engine/platform/Log.h"
+#include "engine/resources/Resources.h"
 
 namespace pb {
 
-AudioSystem::AudioSystem(Log& log) : log_(log) {
+namespace {
+constexpr int kChannels = 32;
+
+int MixerVolume(float volume) {
+    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
+}  // namespace
+
+AudioSystem::AudioSystem(Log& log, Resources& resources) : log_(log), resources_(resources) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log_.Warning(std::string("no audio: ") + SDL_GetError());
         return;
@@ -17,13 +29,19 @@ AudioSystem::AudioSystem(Log& log) : log_(log) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    Mix_AllocateChannels(32);
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    bytesPerSecond_ = frequency * channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
+    Mix_AllocateChannels(kChannels);
+    channelSerial_.assign(kChannels, 0);
     open_ = true;
 }
 
 AudioSystem::~AudioSystem() {
     if (open_) {
         Mix_HaltChannel(-1);
+        clips_.clear();
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -35,6 +53,60 @@ void AudioSystem::SetPaused(bool paused) {
     if (!open_) return;
     if (paused) Mix_Pause(-1);
     else Mix_Resume(-1);
+}
+
+std::shared_ptr<AudioClip> AudioSystem::LoadClip(std::string_view name) {
+    auto found = clips_.find(std::string(name));
+    if (found != clips_.end()) return found->second;
+    std::shared_ptr<AudioClip> clip;
+    if (!open_) {
+        log_.Error("cannot load the sound \"" + std::string(name) + "\": no audio device");
+    } else if (auto path = resources_.FindFile(name, {".wav", ".ogg"})) {
+        if (Mix_Chunk* chunk = Mix_LoadWAV(path->c_str())) {
+            float seconds = bytesPerSecond_ > 0 ? static_cast<float>(chunk->alen) / bytesPerSecond_ : 0;
+            clip = std::make_shared<AudioClip>(std::string(name), chunk, seconds);
+        } else {
+            log_.Error("cannot decode the sound " + *path + ": " + Mix_GetError());
+        }
+    } else {
+        log_.Error("sound not found: \"" + std::string(name) + "\"");
+    }
+    clips_.emplace(std::string(name), clip);
+    return clip;
+}
+
+void AudioSystem::Advance(float seconds) {
+    if (!paused_ && seconds > 0) clock_ += seconds;
+}
+
+AudioSystem::Voice AudioSystem::Start(const std::shared_ptr<const AudioClip>& clip, bool loop,
+                                      float volume, bool oneShot) {
+    if (!clip) return {};
+    ++playCount_;
+    lastPlayed_ = {clip, std::clamp(volume, 0.0f, 1.0f), oneShot};
+    if (!open_ || !clip->chunk()) return {};
+    int channel = Mix_PlayChannel(-1, clip->chunk(), loop ? -1 : 0);
+    if (channel < 0 || channel >= static_cast<int>(channelSerial_.size())) return {};
+    Mix_Volume(channel, MixerVolume(volume));
+    if (paused_) Mix_Pause(channel);
+    Voice voice{channel, nextSerial_++};
+    channelSerial_[channel] = voice.serial;
+    return voice;
+}
+
+bool AudioSystem::IsLive(Voice voice) const {
+    return open_ && voice.channel >= 0 && voice.channel < static_cast<int>(channelSerial_.size()) &&
+           channelSerial_[voice.channel] == voice.serial && Mix_Playing(voice.channel) != 0;
+}
+
+void AudioSystem::SetVolume(Voice voice, float volume) {
+    if (IsLive(voice)) Mix_Volume(voice.channel, MixerVolume(volume));
+}
+
+void AudioSystem::Halt(Voice voice) {
+    if (!IsLive(voice)) return;
+    Mix_HaltChannel(voice.channel);
+    channelSerial_[voice.channel] = 0;
 }
 
 }  // namespace pb

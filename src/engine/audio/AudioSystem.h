@@ -1,28 +1,84 @@
 #pragma once
-// The audio device (SDL2_mixer). Headless runs use SDL's dummy audio driver through the same
-// code. A global pause stops every channel.
+// The audio device (SDL2_mixer), the clip cache and the audio clock. Headless runs use SDL's
+// dummy audio driver through the same code. A global pause stops every channel and the clock.
+//
+// Whether a source is still playing is decided on the audio clock (advanced by the frame loop
+// with the unscaled frame time), not by asking the device: the dummy driver consumes samples at
+// its own pace, and scripted runs must see the same answer every time.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace pb {
 
 class Log;
+class Resources;
+class AudioClip;
 
 class AudioSystem {
 public:
-    /// Opens the mixer; when no device can be opened the game runs silent (logged).
-    explicit AudioSystem(Log& log);
+    /// A mixer channel started by Start, with the serial that tells whether it is still ours
+    /// (a finished channel is reused by later sounds).
+    struct Voice {
+        int channel = -1;
+        std::uint64_t serial = 0;
+    };
+    /// What was asked to play last (tests and the game read it).
+    struct PlayRecord {
+        std::shared_ptr<const AudioClip> clip;
+        float volume = 0;
+        bool oneShot = false;
+    };
+
+    /// Opens the mixer; when no device can be opened the game runs silent (logged), and plays
+    /// are still counted and timed.
+    AudioSystem(Log& log, Resources& resources);
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
     bool open() const { return open_; }
-    /// Pauses or resumes every channel (app in the background, full-screen ads).
+    /// Pauses or resumes every channel and the audio clock (app in the background, ads).
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
 
+    /// The clip of a sound resource ("Sounds/hit", a .wav or .ogg file), loaded on first use
+    /// and cached. Null when it is missing or cannot be decoded (logged once per name).
+    std::shared_ptr<AudioClip> LoadClip(std::string_view name);
+
+    /// Moves the audio clock on (the frame loop calls it once per frame); ignored while paused.
+    void Advance(float seconds);
+    /// Seconds of playback since start.
+    double clock() const { return clock_; }
+
+    /// Starts `clip` on a free channel at `volume` (0..1). Counted even when silent or when no
+    /// channel is free; a null clip does nothing. Paused while the global pause is on.
+    Voice Start(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume, bool oneShot);
+    /// The voice's channel is still playing its sound.
+    bool IsLive(Voice voice) const;
+    void SetVolume(Voice voice, float volume);
+    void Halt(Voice voice);
+
+    /// Number of Start calls since the system was made.
+    long long playCount() const { return playCount_; }
+    const PlayRecord& lastPlayed() const { return lastPlayed_; }
+
 private:
     Log& log_;
+    Resources& resources_;
     bool open_ = false;
     bool paused_ = false;
+    int bytesPerSecond_ = 0;
+    double clock_ = 0;
+    std::uint64_t nextSerial_ = 1;
+    std::vector<std::uint64_t> channelSerial_;
+    std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
+    long long playCount_ = 0;
+    PlayRecord lastPlayed_;
 };
 
 }  // namespace pb
