@@ -27,6 +27,8 @@
 #include "engine/store/Store.h"
 #include "engine/time/RoutineScheduler.h"
 #include "engine/time/TweenManager.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/ui/UiSystem.h"
 
 namespace pb {
 
@@ -78,6 +80,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     physicsMaterials_ = std::make_unique<PhysicsMaterialCache>(log_, *resources_);
     RegisterPhysicsComponents(registry_);
     RegisterAudioComponents(registry_);
+    RegisterUiComponents(registry_);
     shutDownOnThrow.armed = false;
 }
 
@@ -136,6 +139,12 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
     }
     time_.BeginFrame(frameSeconds);
     audio_->Advance(time_.unscaledDeltaTime());
+    // The UI takes its presses and clicks its buttons before the game looks at the pointer.
+    UiSystem* ui = scene.FindService<UiSystem>();
+    if (ui) {
+        ui->SetScreenSize({static_cast<float>(render_->width()), static_cast<float>(render_->height())});
+        ui->Update(*input_, time_.unscaledDeltaTime());
+    }
 
     // 3. Physics.
     if (auto* physics = scene.FindService<PhysicsWorld>()) physics->Simulate(time_.deltaTime());
@@ -150,7 +159,11 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
 
     // 6. Render.
     bool draw = !options_.noRender && !time_.paused();
-    if (draw) scene.Service<RenderWorld>().Render(*render_);
+    if (draw) {
+        scene.Service<RenderWorld>().Render(*render_);
+        // Looked up again: the scene's first canvas may have appeared since step 1.
+        if ((ui = scene.FindService<UiSystem>())) ui->Render(*render_, *textRenderer_);
+    }
 
     // 7. End of frame, capture, present.
     if (auto* routines = scene.FindService<RoutineScheduler>()) routines->ResumeEndOfFrame();

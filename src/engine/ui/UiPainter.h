@@ -1,0 +1,77 @@
+#pragma once
+// Draws UI triangles with SDL_RenderGeometry in screen pixels. One painter per UI system; its
+// buffers are kept from frame to frame, so steady drawing does not allocate.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine/math/Vector.h"
+#include "engine/ui/UiAffine.h"
+#include "engine/ui/UiRect.h"
+
+struct SDL_Texture;
+
+namespace pb {
+
+class RenderDevice;
+class TextRenderer;
+class Texture;
+
+/// A point of an element's geometry in its own space, with its texture coordinate.
+struct UiVertex {
+    Vec2 position;
+    Vec2 uv;
+};
+
+class UiPainter {
+public:
+    /// Begins a pass on `device`; `text` rasterises Text elements; `canvasScale` is the pixels
+    /// per canvas unit of the canvas being drawn.
+    void Begin(RenderDevice& device, TextRenderer& text);
+    void End();
+
+    RenderDevice& device() const { return *device_; }
+    TextRenderer& text() const { return *text_; }
+    float canvasScale() const { return canvasScale_; }
+    void SetCanvasScale(float s) { canvasScale_ = s; }
+
+    /// Triangles given in element space, mapped to the screen by `toScreen`. A null texture
+    /// draws flat colour.
+    void Triangles(const UiAffine& toScreen, std::span<const UiVertex> vertices, std::span<const int> indices,
+                   Texture* texture, Color color);
+    /// A rectangle of element space showing `uv` (u0, v0 at the rectangle's min corner, the
+    /// rectangle's size in uv as width/height; either may be negative).
+    void Rect(const UiAffine& toScreen, const UiRect& rect, const UiRect& uv, Texture* texture, Color color);
+
+    /// Drawing is limited to this screen rectangle; nullopt: the whole screen.
+    void SetClip(const std::optional<UiRect>& screenRect);
+    const std::optional<UiRect>& clip() const { return clip_; }
+
+    /// Scratch buffers for geometry builders (cleared by the user).
+    std::vector<UiVertex>& scratchVertices() { return scratchVertices_; }
+    std::vector<int>& scratchIndices() { return scratchIndices_; }
+
+    /// SDL_RenderGeometry calls since Begin.
+    int drawCalls() const { return drawCalls_; }
+
+private:
+    /// Same layout as SDL_Vertex (checked where it is handed to SDL).
+    struct ScreenVertex {
+        float x, y;
+        std::uint8_t r, g, b, a;
+        float u, v;
+    };
+
+    RenderDevice* device_ = nullptr;
+    TextRenderer* text_ = nullptr;
+    float canvasScale_ = 1;
+    std::optional<UiRect> clip_;
+    std::vector<ScreenVertex> vertices_;
+    std::vector<UiVertex> scratchVertices_;
+    std::vector<int> scratchIndices_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace pb
