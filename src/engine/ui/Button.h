@@ -36,6 +36,8 @@ public:
     int clickCount() const { return clickCount_; }
 
 protected:
+    // A button switched off during a press loses that press, even if it is back by the release.
+    void OnEnable() override { ++liveSerial_; }
     void OnDisable() override { pressedLook_ = false; }
 
 private:
@@ -47,6 +49,7 @@ private:
     Color pressedColor_ = Color::White();
     bool pressedLook_ = false;
     int clickCount_ = 0;
+    int liveSerial_ = 0;
 };
 
 }  // namespace pb

@@ -130,6 +130,7 @@ void UiSystem::OnPointerDown(Vec2 screen) {
     press_.start = screen;
     if (Button* button = ButtonOf(hit)) {
         press_.button = button->shared_from_this();
+        press_.buttonSerial = button->liveSerial_;
         press_.eligibleForClick = true;
         button->pressedLook_ = button->interactable();
     }
@@ -156,8 +157,9 @@ void UiSystem::OnPointerHeld(Vec2 screen) {
         if (press_.dragging) scroll->Drag(screen);
     }
     if (Button* button = PressedButton()) {
-        button->pressedLook_ = press_.eligibleForClick && button->interactable() &&
-                               button->IsActiveAndEnabled() && ButtonOf(Raycast(screen)) == button;
+        button->pressedLook_ = press_.eligibleForClick && press_.buttonSerial == button->liveSerial_ &&
+                               button->interactable() && button->IsActiveAndEnabled() &&
+                               ButtonOf(Raycast(screen)) == button;
     }
 }
 
@@ -170,7 +172,8 @@ void UiSystem::OnPointerUp(Vec2 screen) {
     auto* button = static_cast<Button*>(buttonRef.get());
     if (!button) return;
     button->pressedLook_ = false;
-    if (press.eligibleForClick && ButtonOf(Raycast(screen)) == button) button->Click();
+    if (press.eligibleForClick && press.buttonSerial == button->liveSerial_ && ButtonOf(Raycast(screen)) == button)
+        button->Click();
 }
 
 void UiSystem::Update(const Input& input, float unscaledDeltaTime) {

@@ -73,6 +73,7 @@ public:
 private:
     struct Press {
         std::weak_ptr<Component> button;
+        int buttonSerial = 0;
         std::weak_ptr<Component> scroll;
         Vec2 start{};
         float dragThresholdPixels = 0;
