@@ -77,7 +77,7 @@ void ImageFill::Build(const UiRect& rect, const UiRect& uv, FillMethod method, f
             for (float k = firstCorner;; k += dir) {
                 float corner = kPi / 4 + k * kPi / 2;
                 float travelled = (corner - start) * dir;
-                if (travelled >= sweep) break;
+                if (travelled >= sweep - 1e-5f) break;  // the end point is added below
                 if (travelled > 0) addEdge(corner);
             }
             addEdge(start + dir * sweep);
