@@ -10,7 +10,7 @@ struct Mix_Chunk;
 namespace pb {
 
 class AudioClip {
-public:
+  public:
     /// Takes ownership of `chunk` (freed with the clip). `seconds` is its playing time.
     AudioClip(std::string name, Mix_Chunk* chunk, float seconds);
     ~AudioClip();
@@ -22,7 +22,7 @@ public:
     float length() const { return seconds_; }
     Mix_Chunk* chunk() const { return chunk_; }
 
-private:
+  private:
     std::string name_;
     Mix_Chunk* chunk_;
     float seconds_;

@@ -15,7 +15,8 @@ void RegisterAudioComponents(ComponentRegistry& registry) {
             std::string name = json.String("clip");
             auto clip = ctx.engine().audio().LoadClip(name);
             // Without a device nothing can be decoded; that is not a fault of the file.
-            if (!clip && ctx.engine().audio().open()) json.FailAt("clip", "no sound \"" + name + "\"");
+            if (!clip && ctx.engine().audio().open())
+                json.FailAt("clip", "no sound \"" + name + "\"");
             source->SetClip(std::move(clip));
         }
         float volume = json.Float("volume", 1);

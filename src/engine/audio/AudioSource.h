@@ -14,7 +14,7 @@ class AudioClip;
 
 class AudioSource : public Component {
     PB_COMPONENT(AudioSource)
-public:
+  public:
     AudioSource() = default;
     AudioSource(const AudioSource& other);
 
@@ -46,11 +46,11 @@ public:
     const std::shared_ptr<AudioClip>& lastOneShotClip() const { return lastOneShotClip_; }
     float lastOneShotScale() const { return lastOneShotScale_; }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     struct OneShot {
         AudioSystem::Voice voice;
         float scale;

@@ -51,8 +51,10 @@ void AudioSystem::SetPaused(bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
     if (!open_) return;
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
 }
 
 std::shared_ptr<AudioClip> AudioSystem::LoadClip(std::string_view name) {
@@ -63,7 +65,8 @@ std::shared_ptr<AudioClip> AudioSystem::LoadClip(std::string_view name) {
         log_.Error("cannot load the sound \"" + std::string(name) + "\": no audio device");
     } else if (auto path = resources_.FindFile(name, {".wav", ".ogg"})) {
         if (Mix_Chunk* chunk = Mix_LoadWAV(path->c_str())) {
-            float seconds = bytesPerSecond_ > 0 ? static_cast<float>(chunk->alen) / bytesPerSecond_ : 0;
+            float seconds =
+                bytesPerSecond_ > 0 ? static_cast<float>(chunk->alen) / bytesPerSecond_ : 0;
             clip = std::make_shared<AudioClip>(std::string(name), chunk, seconds);
         } else {
             log_.Error("cannot decode the sound " + *path + ": " + Mix_GetError());

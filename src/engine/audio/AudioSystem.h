@@ -20,7 +20,7 @@ class Resources;
 class AudioClip;
 
 class AudioSystem {
-public:
+  public:
     /// A mixer channel started by Start, with the serial that tells whether it is still ours
     /// (a finished channel is reused by later sounds).
     struct Voice {
@@ -57,7 +57,8 @@ public:
 
     /// Starts `clip` on a free channel at `volume` (0..1). Counted even when silent or when no
     /// channel is free; a null clip does nothing. Paused while the global pause is on.
-    Voice Start(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume, bool oneShot);
+    Voice Start(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume,
+                bool oneShot);
     /// The voice's channel is still playing its sound.
     bool IsLive(Voice voice) const;
     void SetVolume(Voice voice, float volume);
@@ -67,7 +68,7 @@ public:
     long long playCount() const { return playCount_; }
     const PlayRecord& lastPlayed() const { return lastPlayed_; }
 
-private:
+  private:
     Log& log_;
     Resources& resources_;
     bool open_ = false;

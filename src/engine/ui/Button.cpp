@@ -21,7 +21,8 @@ bool Button::Click() {
     auto names = onClick_;
     for (const std::string& name : names) {
         if (!s.Service<UiHandlerRegistry>().Invoke(name, &gameObject()))
-            s.engine().log().Error("no handler \"" + name + "\" for the button " + gameObject().Path());
+            s.engine().log().Error("no handler \"" + name + "\" for the button " +
+                                   gameObject().Path());
     }
     return true;
 }

@@ -14,7 +14,7 @@ namespace pb {
 
 class Button : public Component {
     PB_COMPONENT(Button)
-public:
+  public:
     /// Handler names, called in order on a click ("MenuEvent.BtnClose").
     const std::vector<std::string>& onClick() const { return onClick_; }
     void SetOnClick(std::vector<std::string> names) { onClick_ = std::move(names); }
@@ -35,12 +35,12 @@ public:
     /// Clicks that reached the handlers since the button was made.
     int clickCount() const { return clickCount_; }
 
-protected:
+  protected:
     // A button switched off during a press loses that press, even if it is back by the release.
     void OnEnable() override { ++liveSerial_; }
     void OnDisable() override { pressedLook_ = false; }
 
-private:
+  private:
     friend class UiSystem;
 
     std::vector<std::string> onClick_;

@@ -20,7 +20,9 @@ Vec2 Canvas::screenSize() const {
     return s->Service<UiSystem>().screenSize();
 }
 
-float Canvas::scaleFactor() const { return ScaleFactor(screenSize(), referenceResolution_, match_); }
+float Canvas::scaleFactor() const {
+    return ScaleFactor(screenSize(), referenceResolution_, match_);
+}
 
 UiRect Canvas::rect() const {
     Vec2 screen = screenSize();

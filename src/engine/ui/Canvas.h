@@ -11,7 +11,7 @@ namespace pb {
 
 class Canvas : public Component {
     PB_COMPONENT(Canvas)
-public:
+  public:
     Vec2 referenceResolution() const { return referenceResolution_; }
     /// Components must be positive.
     void SetReferenceResolution(Vec2 r) { referenceResolution_ = r; }
@@ -31,11 +31,11 @@ public:
     /// The whole screen in canvas units: (0, 0) bottom left.
     UiRect rect() const;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     Vec2 referenceResolution_{1920, 1080};
     float match_ = 0.5f;
     int sortingOrder_ = 0;

@@ -11,7 +11,7 @@ namespace pb {
 class UiPainter;
 
 class Graphic : public Component {
-public:
+  public:
     Color color() const { return color_; }
     void SetColor(Color c) { color_ = c; }
     bool raycastTarget() const { return raycastTarget_; }
@@ -20,7 +20,7 @@ public:
     /// Draws the element in `frame`; `tint` multiplies its colour (a pressed button's look).
     virtual void Draw(UiPainter& painter, const UiFrame& frame, Color tint) = 0;
 
-protected:
+  protected:
     explicit Graphic(bool raycastTarget = true) : raycastTarget_(raycastTarget) {}
     static Color Tinted(Color c, Color tint) {
         return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};

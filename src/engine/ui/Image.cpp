@@ -39,8 +39,8 @@ void Image::Draw(UiPainter& painter, const UiFrame& frame, Color tint) {
     auto& indices = painter.scratchIndices();
     vertices.clear();
     indices.clear();
-    ImageFill::Build(DrawnRect(frame.rect), uv, fillMethod_, fillAmount_, fillOrigin_, fillClockwise_, vertices,
-                     indices);
+    ImageFill::Build(DrawnRect(frame.rect), uv, fillMethod_, fillAmount_, fillOrigin_,
+                     fillClockwise_, vertices, indices);
     painter.Triangles(frame.toScreen, vertices, indices, texture, Tinted(color_, tint));
 }
 

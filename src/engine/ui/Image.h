@@ -13,7 +13,7 @@ class Sprite;
 
 class Image : public Graphic {
     PB_COMPONENT(Image)
-public:
+  public:
     /// Null draws the rectangle in flat colour.
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
@@ -36,7 +36,7 @@ public:
 
     void Draw(UiPainter& painter, const UiFrame& frame, Color tint) override;
 
-private:
+  private:
     std::shared_ptr<Sprite> sprite_;
     FillMethod fillMethod_ = FillMethod::None;
     float fillAmount_ = 1;

@@ -11,7 +11,8 @@ constexpr float kPi = 3.14159265358979f;
 
 // A point given as fractions (0..1) of the rectangle, with its texture coordinate.
 UiVertex At(const UiRect& rect, const UiRect& uv, float fx, float fy) {
-    return {{rect.x + fx * rect.width, rect.y + fy * rect.height}, {uv.x + fx * uv.width, uv.y + fy * uv.height}};
+    return {{rect.x + fx * rect.width, rect.y + fy * rect.height},
+            {uv.x + fx * uv.width, uv.y + fy * uv.height}};
 }
 
 void AddQuad(const UiRect& rect, const UiRect& uv, float fx0, float fy0, float fx1, float fy1,
@@ -35,8 +36,9 @@ void SquareEdge(float angle, float& fx, float& fy) {
 
 }  // namespace
 
-void ImageFill::Build(const UiRect& rect, const UiRect& uv, FillMethod method, float amount, FillOrigin origin,
-                      bool clockwise, std::vector<UiVertex>& vertices, std::vector<int>& indices) {
+void ImageFill::Build(const UiRect& rect, const UiRect& uv, FillMethod method, float amount,
+                      FillOrigin origin, bool clockwise, std::vector<UiVertex>& vertices,
+                      std::vector<int>& indices) {
     if (method != FillMethod::None) amount = std::clamp(amount, 0.0f, 1.0f);
     if (method == FillMethod::None || amount >= 1) {
         AddQuad(rect, uv, 0, 0, 1, 1, vertices, indices);
@@ -45,20 +47,32 @@ void ImageFill::Build(const UiRect& rect, const UiRect& uv, FillMethod method, f
     if (amount <= 0) return;
     switch (method) {
         case FillMethod::Horizontal:
-            if (origin == FillOrigin::Right) AddQuad(rect, uv, 1 - amount, 0, 1, 1, vertices, indices);
-            else AddQuad(rect, uv, 0, 0, amount, 1, vertices, indices);
+            if (origin == FillOrigin::Right)
+                AddQuad(rect, uv, 1 - amount, 0, 1, 1, vertices, indices);
+            else
+                AddQuad(rect, uv, 0, 0, amount, 1, vertices, indices);
             return;
         case FillMethod::Vertical:
-            if (origin == FillOrigin::Top) AddQuad(rect, uv, 0, 1 - amount, 1, 1, vertices, indices);
-            else AddQuad(rect, uv, 0, 0, 1, amount, vertices, indices);
+            if (origin == FillOrigin::Top)
+                AddQuad(rect, uv, 0, 1 - amount, 1, 1, vertices, indices);
+            else
+                AddQuad(rect, uv, 0, 0, 1, amount, vertices, indices);
             return;
         case FillMethod::Radial360: {
             float start = 0;
             switch (origin) {
-                case FillOrigin::Bottom: start = -kPi / 2; break;
-                case FillOrigin::Right: start = 0; break;
-                case FillOrigin::Top: start = kPi / 2; break;
-                case FillOrigin::Left: start = kPi; break;
+                case FillOrigin::Bottom:
+                    start = -kPi / 2;
+                    break;
+                case FillOrigin::Right:
+                    start = 0;
+                    break;
+                case FillOrigin::Top:
+                    start = kPi / 2;
+                    break;
+                case FillOrigin::Left:
+                    start = kPi;
+                    break;
             }
             // y is up in element space, so a clockwise sweep turns towards smaller angles.
             float dir = clockwise ? -1.0f : 1.0f;

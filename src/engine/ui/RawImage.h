@@ -12,7 +12,7 @@ class Texture;
 
 class RawImage : public Graphic {
     PB_COMPONENT(RawImage)
-public:
+  public:
     /// Null draws the rectangle in flat colour.
     const std::shared_ptr<Texture>& texture() const { return texture_; }
     void SetTexture(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
@@ -21,7 +21,7 @@ public:
 
     void Draw(UiPainter& painter, const UiFrame& frame, Color tint) override;
 
-private:
+  private:
     std::shared_ptr<Texture> texture_;
     UiRect uvRect_{0, 0, 1, 1};
 };

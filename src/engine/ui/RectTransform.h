@@ -14,7 +14,7 @@ namespace pb {
 
 class RectTransform : public Component {
     PB_COMPONENT(RectTransform)
-public:
+  public:
     enum class Axis { Horizontal, Vertical };
 
     Vec2 anchorMin() const { return anchorMin_; }
@@ -43,7 +43,7 @@ public:
     /// Sets the size along one axis, keeping the anchors (sizeDelta absorbs the difference).
     void SetSizeWithCurrentAnchors(Axis axis, float size);
 
-private:
+  private:
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};
     Vec2 pivot_{0.5f, 0.5f};

@@ -44,8 +44,8 @@ float SmoothDamp(float current, float target, float& speed, float smoothTime, fl
 }
 
 void MapRect(const UiAffine& toParent, const UiRect& r, Vec2& lo, Vec2& hi) {
-    Vec2 c[4] = {toParent.Apply(r.min()), toParent.Apply({r.x + r.width, r.y}), toParent.Apply(r.max()),
-                 toParent.Apply({r.x, r.y + r.height})};
+    Vec2 c[4] = {toParent.Apply(r.min()), toParent.Apply({r.x + r.width, r.y}),
+                 toParent.Apply(r.max()), toParent.Apply({r.x, r.y + r.height})};
     lo = hi = c[0];
     for (const Vec2& p : c) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
@@ -81,7 +81,8 @@ bool ScrollRect::ComputeBounds(Bounds& view, Bounds& content) const {
     auto contentFrame = UiLayout::Resolve(c->gameObject());
     const GameObject& viewObject = viewport() ? viewport()->gameObject() : gameObject();
     auto viewFrame = UiLayout::Resolve(viewObject);
-    if (!parentFrame || !contentFrame || !viewFrame || !parentFrame->toScreen.Invertible()) return false;
+    if (!parentFrame || !contentFrame || !viewFrame || !parentFrame->toScreen.Invertible())
+        return false;
     UiAffine toParent = parentFrame->toScreen.Inverse();
     MapRect(toParent * contentFrame->toScreen, contentFrame->rect, content.min, content.max);
     MapRect(toParent * viewFrame->toScreen, viewFrame->rect, view.min, view.max);
@@ -116,8 +117,10 @@ Vec2 ScrollRect::Offset(Vec2 delta) const {
         if (maxOffset > 0.001f) return maxOffset;
         return 0.0f;
     };
-    if (horizontal_) offset.x = axisOffset(view.min.x, view.max.x, content.min.x, content.max.x, delta.x);
-    if (vertical_) offset.y = axisOffset(view.min.y, view.max.y, content.min.y, content.max.y, delta.y);
+    if (horizontal_)
+        offset.x = axisOffset(view.min.x, view.max.x, content.min.x, content.max.x, delta.x);
+    if (vertical_)
+        offset.y = axisOffset(view.min.y, view.max.y, content.min.y, content.max.y, delta.y);
     return offset;
 }
 
@@ -189,7 +192,8 @@ void ScrollRect::Tick(float dt) {
                 v = 0;
             }
         }
-        if (movementType_ == MovementType::Clamped) position += Offset(position - c->anchoredPosition());
+        if (movementType_ == MovementType::Clamped)
+            position += Offset(position - c->anchoredPosition());
         SetContentPosition(position);
     }
     if (dragging_ && inertia_) {

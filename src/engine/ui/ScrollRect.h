@@ -16,7 +16,7 @@ class RectTransform;
 
 class ScrollRect : public Component {
     PB_COMPONENT(ScrollRect)
-public:
+  public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
     RectTransform* content() const { return content_.lock().get(); }
@@ -45,6 +45,9 @@ public:
     void SetVelocity(Vec2 v) { velocity_ = v; }
     bool dragging() const { return dragging_; }
 
+    /// Ends a glide or spring-back where it stands (a press on the view does this).
+    void StopMovement() { velocity_ = {}; }
+
     // Called by UiSystem with screen points (pixels).
     void BeginDrag(Vec2 screen);
     void Drag(Vec2 screen);
@@ -54,11 +57,11 @@ public:
 
     void RemapReferences(const CloneMap& map) override;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     struct Bounds {
         Vec2 min, max;
     };

@@ -38,8 +38,8 @@ Text::Text(const Text& other)
       shadow_(other.shadow_) {}
 
 void Text::Refresh(UiPainter& painter, int pixelSize, int outlinePx) {
-    if (rasterValid_ && rasterSize_ == pixelSize && rasterOutline_ == outlinePx && rasterAlignment_ == alignment_ &&
-        rasterText_ == text_)
+    if (rasterValid_ && rasterSize_ == pixelSize && rasterOutline_ == outlinePx &&
+        rasterAlignment_ == alignment_ && rasterText_ == text_)
         return;
     TextAlign align = LineAlign(alignment_);
     TextImage plain = painter.text().Get(text_, pixelSize, 0, align);
@@ -59,10 +59,12 @@ void Text::Refresh(UiPainter& painter, int pixelSize, int outlinePx) {
 void Text::Draw(UiPainter& painter, const UiFrame& frame, Color tint) {
     if (text_.empty() || fontSize_ <= 0) return;
     float scale = painter.canvasScale();
-    int pixelSize = std::clamp(static_cast<int>(std::lround(fontSize_ * scale)), 1, TextRenderer::kMaxPixelSize);
+    int pixelSize = std::clamp(static_cast<int>(std::lround(fontSize_ * scale)), 1,
+                               TextRenderer::kMaxPixelSize);
     int outlinePx = 0;
     if (outline_.enabled && outline_.distance > 0)
-        outlinePx = std::clamp(static_cast<int>(std::lround(outline_.distance * scale)), 1, TextRenderer::kMaxOutlinePx);
+        outlinePx = std::clamp(static_cast<int>(std::lround(outline_.distance * scale)), 1,
+                               TextRenderer::kMaxOutlinePx);
     Refresh(painter, pixelSize, outlinePx);
     if (!plain_.texture || plain_.width <= 0) return;
 

@@ -18,7 +18,7 @@ class Texture;
 
 class Text : public Graphic {
     PB_COMPONENT(Text)
-public:
+  public:
     /// An outline or a shadow: its colour and its distance in canvas units.
     struct Effect {
         bool enabled = false;
@@ -42,7 +42,7 @@ public:
 
     void Draw(UiPainter& painter, const UiFrame& frame, Color tint) override;
 
-private:
+  private:
     struct Raster {
         std::shared_ptr<Texture> texture;
         int width = 0, height = 0;

@@ -42,8 +42,10 @@ void DeferObject(LoadContext& ctx, const JsonReader& field, Apply apply) {
     std::string path = field.AsString(), file = field.file(), pointer = field.path();
     ctx.Defer([path, file, pointer, apply](GameObject& root) {
         GameObject* target = nullptr;
-        if (path == ".") target = &root;
-        else if (Transform* t = root.transform().Find(path)) target = &t->gameObject();
+        if (path == ".")
+            target = &root;
+        else if (Transform* t = root.transform().Find(path))
+            target = &t->gameObject();
         if (!target) throw ContentError(file, pointer, "no object \"" + path + "\"");
         apply(*target, file, pointer);
     });
@@ -63,7 +65,8 @@ std::shared_ptr<Component> LoadCanvas(const JsonReader& json, GameObject&, LoadC
 }
 
 std::shared_ptr<Component> LoadRectTransform(const JsonReader& json, GameObject&, LoadContext&) {
-    json.ExpectOnlyKeys({"type", "enabled", "anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta"});
+    json.ExpectOnlyKeys(
+        {"type", "enabled", "anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta"});
     auto rt = std::make_shared<RectTransform>();
     rt->SetAnchorMin(json.GetVec2("anchorMin", rt->anchorMin()));
     rt->SetAnchorMax(json.GetVec2("anchorMax", rt->anchorMax()));
@@ -79,8 +82,8 @@ void ReadGraphic(const JsonReader& json, Graphic& g) {
 }
 
 std::shared_ptr<Component> LoadImage(const JsonReader& json, GameObject&, LoadContext& ctx) {
-    json.ExpectOnlyKeys({"type", "enabled", "sprite", "color", "fillMethod", "fillAmount", "fillOrigin",
-                         "fillClockwise", "preserveAspect", "raycastTarget"});
+    json.ExpectOnlyKeys({"type", "enabled", "sprite", "color", "fillMethod", "fillAmount",
+                         "fillOrigin", "fillClockwise", "preserveAspect", "raycastTarget"});
     auto image = std::make_shared<Image>();
     ReadGraphic(json, *image);
     if (auto s = json.Maybe("sprite")) {
@@ -150,8 +153,8 @@ Text::Effect ReadEffect(const JsonReader& json) {
 }
 
 std::shared_ptr<Component> LoadText(const JsonReader& json, GameObject&, LoadContext&) {
-    json.ExpectOnlyKeys({"type", "enabled", "text", "fontSize", "color", "alignment", "outline", "shadow",
-                         "raycastTarget"});
+    json.ExpectOnlyKeys({"type", "enabled", "text", "fontSize", "color", "alignment", "outline",
+                         "shadow", "raycastTarget"});
     auto text = std::make_shared<Text>();
     ReadGraphic(json, *text);
     text->SetText(json.String("text", ""));
@@ -161,7 +164,8 @@ std::shared_ptr<Component> LoadText(const JsonReader& json, GameObject&, LoadCon
     text->SetFontSize(size);
     if (auto a = json.Maybe("alignment")) {
         TextAnchor anchor;
-        if (!ParseTextAnchor(a->AsString(), anchor)) a->Fail("unknown alignment \"" + a->AsString() + "\"");
+        if (!ParseTextAnchor(a->AsString(), anchor))
+            a->Fail("unknown alignment \"" + a->AsString() + "\"");
         text->SetAlignment(anchor);
     }
     if (auto o = json.Maybe("outline")) text->SetOutline(ReadEffect(*o));
@@ -170,12 +174,15 @@ std::shared_ptr<Component> LoadText(const JsonReader& json, GameObject&, LoadCon
 }
 
 std::shared_ptr<Component> LoadButton(const JsonReader& json, GameObject&, LoadContext&) {
-    json.ExpectOnlyKeys({"type", "enabled", "onClick", "interactable", "pressedScale", "pressedColor"});
+    json.ExpectOnlyKeys(
+        {"type", "enabled", "onClick", "interactable", "pressedScale", "pressedColor"});
     auto button = std::make_shared<Button>();
     if (auto on = json.Maybe("onClick")) {
         std::vector<std::string> names;
-        if (on->IsArray()) names = on->AsStrings();
-        else names.push_back(on->AsString());
+        if (on->IsArray())
+            names = on->AsStrings();
+        else
+            names.push_back(on->AsString());
         for (const std::string& n : names)
             if (n.empty()) on->Fail("handler names must not be empty");
         button->SetOnClick(std::move(names));
@@ -189,8 +196,8 @@ std::shared_ptr<Component> LoadButton(const JsonReader& json, GameObject&, LoadC
 }
 
 std::shared_ptr<Component> LoadScrollRect(const JsonReader& json, GameObject&, LoadContext& ctx) {
-    json.ExpectOnlyKeys({"type", "enabled", "content", "viewport", "horizontal", "vertical", "inertia",
-                         "decelerationRate", "movementType", "elasticity"});
+    json.ExpectOnlyKeys({"type", "enabled", "content", "viewport", "horizontal", "vertical",
+                         "inertia", "decelerationRate", "movementType", "elasticity"});
     auto scroll = std::make_shared<ScrollRect>();
     scroll->SetHorizontal(json.Bool("horizontal", true));
     scroll->SetVertical(json.Bool("vertical", false));
@@ -198,23 +205,28 @@ std::shared_ptr<Component> LoadScrollRect(const JsonReader& json, GameObject&, L
     float rate = json.Float("decelerationRate", scroll->decelerationRate());
     if (!(rate >= 0 && rate <= 1)) json.FailAt("decelerationRate", "must be from 0 to 1");
     scroll->SetDecelerationRate(rate);
-    static constexpr std::array<std::pair<std::string_view, ScrollRect::MovementType>, 3> kMovement{{
-        {"Unrestricted", ScrollRect::MovementType::Unrestricted},
-        {"Elastic", ScrollRect::MovementType::Elastic},
-        {"Clamped", ScrollRect::MovementType::Clamped},
-    }};
-    scroll->SetMovementType(ReadEnum(json, "movementType", ScrollRect::MovementType::Elastic, kMovement));
+    static constexpr std::array<std::pair<std::string_view, ScrollRect::MovementType>, 3> kMovement{
+        {
+            {"Unrestricted", ScrollRect::MovementType::Unrestricted},
+            {"Elastic", ScrollRect::MovementType::Elastic},
+            {"Clamped", ScrollRect::MovementType::Clamped},
+        }};
+    scroll->SetMovementType(
+        ReadEnum(json, "movementType", ScrollRect::MovementType::Elastic, kMovement));
     float elasticity = json.Float("elasticity", scroll->elasticity());
     if (!(elasticity >= 0)) json.FailAt("elasticity", "must be 0 or more");
     scroll->SetElasticity(elasticity);
     auto link = [&](std::string_view key, void (ScrollRect::*set)(RectTransform*)) {
         auto field = json.Maybe(key);
         if (!field) return;
-        DeferObject(ctx, *field, [scroll, set](GameObject& o, const std::string& file, const std::string& ptr) {
-            auto* rt = o.GetComponent<RectTransform>();
-            if (!rt) throw ContentError(file, ptr, "\"" + o.name() + "\" has no RectTransform");
-            ((*scroll).*set)(rt);
-        });
+        DeferObject(ctx, *field,
+                    [scroll, set](GameObject& o, const std::string& file, const std::string& ptr) {
+                        auto* rt = o.GetComponent<RectTransform>();
+                        if (!rt)
+                            throw ContentError(file, ptr,
+                                               "\"" + o.name() + "\" has no RectTransform");
+                        ((*scroll).*set)(rt);
+                    });
     };
     link("content", &ScrollRect::SetContent);
     link("viewport", &ScrollRect::SetViewport);

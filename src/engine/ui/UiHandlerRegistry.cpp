@@ -8,7 +8,8 @@ int UiHandlerRegistry::Register(std::string name, Handler handler, const GameObj
     int id = nextId_++;
     std::weak_ptr<const GameObject> weakOwner;
     if (owner) weakOwner = owner->weak_from_this();
-    entries_.push_back({id, std::move(name), std::move(handler), std::move(weakOwner), owner != nullptr});
+    entries_.push_back(
+        {id, std::move(name), std::move(handler), std::move(weakOwner), owner != nullptr});
     return id;
 }
 
@@ -18,7 +19,8 @@ void UiHandlerRegistry::Unregister(int id) {
 
 const UiHandlerRegistry::Entry* UiHandlerRegistry::Find(std::string_view name,
                                                         const GameObject* from) const {
-    for (const GameObject* o = from; o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
+    for (const GameObject* o = from; o;
+         o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
         for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
             if (it->hasOwner && it->name == name && it->owner.lock().get() == o) return &*it;
         }

@@ -15,7 +15,7 @@
 namespace pb {
 
 class UiHandlerRegistry : public SceneService {
-public:
+  public:
     using Handler = std::function<void()>;
 
     explicit UiHandlerRegistry(Scene&) {}
@@ -30,7 +30,7 @@ public:
     bool Invoke(std::string_view name, const GameObject* from) const;
     bool Has(std::string_view name, const GameObject* from) const;
 
-private:
+  private:
     struct Entry {
         int id;
         std::string name;

@@ -17,13 +17,18 @@ UiFrame UiLayout::CanvasFrame(const Canvas& canvas, Vec2 screen) {
 
 UiFrame UiLayout::Child(const UiFrame& parent, const GameObject& child, float extraScale) {
     const auto* rt = child.GetComponent<RectTransform>();
-    RectTransform::Placement place = rt ? rt->PlaceIn(parent.rect) : RectTransform::Fill(parent.rect);
+    RectTransform::Placement place =
+        rt ? rt->PlaceIn(parent.rect) : RectTransform::Fill(parent.rect);
     Vec2 pivot = rt ? rt->pivot() : Vec2{0.5f, 0.5f};
 
     const Transform& t = child.transform();
     Vec3 offset = t.localPosition();
     Vec3 scale = t.localScale();
-    UiAffine local{scale.x * extraScale, 0, 0, scale.y * extraScale, place.pivotPosition.x + offset.x,
+    UiAffine local{scale.x * extraScale,
+                   0,
+                   0,
+                   scale.y * extraScale,
+                   place.pivotPosition.x + offset.x,
                    place.pivotPosition.y + offset.y};
     Quat q = t.localRotation();
     if (!(q == Quat::Identity())) {

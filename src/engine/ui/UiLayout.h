@@ -21,7 +21,7 @@ struct UiFrame {
 };
 
 class UiLayout {
-public:
+  public:
     /// The canvas itself: the whole screen.
     static UiFrame CanvasFrame(const Canvas& canvas, Vec2 screenSize);
     /// A child laid out in its parent's frame; `extraScale` multiplies its own scale (a

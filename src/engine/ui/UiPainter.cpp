@@ -11,7 +11,9 @@
 namespace pb {
 
 namespace {
-std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f); }
+std::uint8_t Byte(float v) {
+    return static_cast<std::uint8_t>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f);
+}
 }  // namespace
 
 void UiPainter::Begin(RenderDevice& device, TextRenderer& text) {
@@ -44,13 +46,14 @@ void UiPainter::Triangles(const UiAffine& toScreen, std::span<const UiVertex> ve
         Vec2 p = toScreen.Apply(v.position);
         vertices_.push_back({p.x, p.y, r, g, b, a, v.uv.x, v.uv.y});
     }
-    SDL_RenderGeometry(device_->renderer(), native, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
-                       static_cast<int>(vertices_.size()), indices.data(), static_cast<int>(indices.size()));
+    SDL_RenderGeometry(
+        device_->renderer(), native, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
+        static_cast<int>(vertices_.size()), indices.data(), static_cast<int>(indices.size()));
     ++drawCalls_;
 }
 
-void UiPainter::Rect(const UiAffine& toScreen, const UiRect& rect, const UiRect& uv, Texture* texture,
-                     Color color) {
+void UiPainter::Rect(const UiAffine& toScreen, const UiRect& rect, const UiRect& uv,
+                     Texture* texture, Color color) {
     const UiVertex quad[4] = {
         {{rect.x, rect.y}, {uv.x, uv.y}},
         {{rect.x + rect.width, rect.y}, {uv.x + uv.width, uv.y}},
@@ -69,7 +72,8 @@ void UiPainter::SetClip(const std::optional<UiRect>& screenRect) {
         return;
     }
     // An empty clip must still clip everything; SDL takes a 0x0 rectangle as "none".
-    int x0 = static_cast<int>(std::floor(screenRect->x)), y0 = static_cast<int>(std::floor(screenRect->y));
+    int x0 = static_cast<int>(std::floor(screenRect->x)),
+        y0 = static_cast<int>(std::floor(screenRect->y));
     int x1 = static_cast<int>(std::ceil(screenRect->x + screenRect->width));
     int y1 = static_cast<int>(std::ceil(screenRect->y + screenRect->height));
     SDL_Rect r{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};

@@ -26,7 +26,7 @@ struct UiVertex {
 };
 
 class UiPainter {
-public:
+  public:
     /// Begins a pass on `device`; `text` rasterises Text elements; `canvasScale` is the pixels
     /// per canvas unit of the canvas being drawn.
     void Begin(RenderDevice& device, TextRenderer& text);
@@ -39,11 +39,12 @@ public:
 
     /// Triangles given in element space, mapped to the screen by `toScreen`. A null texture
     /// draws flat colour.
-    void Triangles(const UiAffine& toScreen, std::span<const UiVertex> vertices, std::span<const int> indices,
-                   Texture* texture, Color color);
+    void Triangles(const UiAffine& toScreen, std::span<const UiVertex> vertices,
+                   std::span<const int> indices, Texture* texture, Color color);
     /// A rectangle of element space showing `uv` (u0, v0 at the rectangle's min corner, the
     /// rectangle's size in uv as width/height; either may be negative).
-    void Rect(const UiAffine& toScreen, const UiRect& rect, const UiRect& uv, Texture* texture, Color color);
+    void Rect(const UiAffine& toScreen, const UiRect& rect, const UiRect& uv, Texture* texture,
+              Color color);
 
     /// Drawing is limited to this screen rectangle; nullopt: the whole screen.
     void SetClip(const std::optional<UiRect>& screenRect);
@@ -56,7 +57,7 @@ public:
     /// SDL_RenderGeometry calls since Begin.
     int drawCalls() const { return drawCalls_; }
 
-private:
+  private:
     /// Same layout as SDL_Vertex (checked where it is handed to SDL).
     struct ScreenVertex {
         float x, y;

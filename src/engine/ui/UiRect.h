@@ -21,7 +21,8 @@ struct UiRect {
     /// The overlap; zero-sized when the two do not meet.
     static UiRect Intersect(const UiRect& a, const UiRect& b) {
         float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-        float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+        float x1 = std::min(a.x + a.width, b.x + b.width),
+              y1 = std::min(a.y + a.height, b.y + b.height);
         return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     }
     constexpr bool operator==(const UiRect&) const = default;

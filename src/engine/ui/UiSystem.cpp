@@ -41,7 +41,9 @@ UiSystem::UiSystem(Scene& scene) : scene_(scene) {
     screenSize_ = {static_cast<float>(device.width()), static_cast<float>(device.height())};
     Input& input = scene.engine().input();
     input.SetPressClaim([this](Vec2 screen) { return ClaimsPress(screen); });
-    input.SetButtonTap([this](std::string_view handler, std::string_view path) { return TapButton(handler, path); });
+    input.SetButtonTap([this](std::string_view handler, std::string_view path) {
+        return TapButton(handler, path);
+    });
 }
 
 UiSystem::~UiSystem() {
@@ -61,7 +63,8 @@ void UiSystem::AddScrollRect(ScrollRect& scroll) { scrollRects_.push_back(&scrol
 
 void UiSystem::RemoveScrollRect(ScrollRect& scroll) {
     std::erase(scrollRects_, &scroll);
-    std::replace(scrollScratch_.begin(), scrollScratch_.end(), &scroll, static_cast<ScrollRect*>(nullptr));
+    std::replace(scrollScratch_.begin(), scrollScratch_.end(), &scroll,
+                 static_cast<ScrollRect*>(nullptr));
 }
 
 void UiSystem::SortCanvases() const {
@@ -70,20 +73,23 @@ void UiSystem::SortCanvases() const {
     for (size_t i = 1; i < sorted_.size(); ++i) {
         Canvas* c = sorted_[i];
         size_t j = i;
-        for (; j > 0 && sorted_[j - 1]->sortingOrder() > c->sortingOrder(); --j) sorted_[j] = sorted_[j - 1];
+        for (; j > 0 && sorted_[j - 1]->sortingOrder() > c->sortingOrder(); --j)
+            sorted_[j] = sorted_[j - 1];
         sorted_[j] = c;
     }
 }
 
 // --- Raycast ---------------------------------------------------------------------------------
 
-void UiSystem::HitNode(const GameObject& node, const UiFrame& frame, const std::optional<UiRect>& clip,
-                       Vec2 point, Graphic*& hit) const {
+void UiSystem::HitNode(const GameObject& node, const UiFrame& frame,
+                       const std::optional<UiRect>& clip, Vec2 point, Graphic*& hit) const {
     bool inClip = !clip || clip->Contains(point);
     if (inClip) {
         for (const auto& c : node.components()) {
             auto* g = dynamic_cast<Graphic*>(c.get());
-            if (g && g->raycastTarget() && g->IsActiveAndEnabled() && UiLayout::Contains(frame, point)) hit = g;
+            if (g && g->raycastTarget() && g->IsActiveAndEnabled() &&
+                UiLayout::Contains(frame, point))
+                hit = g;
         }
     }
     std::optional<UiRect> childClip = clip;
@@ -105,7 +111,8 @@ Graphic* UiSystem::Raycast(Vec2 screen) const {
     for (auto it = sorted_.rbegin(); it != sorted_.rend(); ++it) {
         Graphic* hit = nullptr;
         const Canvas& canvas = **it;
-        HitNode(canvas.gameObject(), UiLayout::CanvasFrame(canvas, screenSize_), std::nullopt, screen, hit);
+        HitNode(canvas.gameObject(), UiLayout::CanvasFrame(canvas, screenSize_), std::nullopt,
+                screen, hit);
         if (hit) return hit;
     }
     return nullptr;
@@ -136,6 +143,7 @@ void UiSystem::OnPointerDown(Vec2 screen) {
     }
     if (ScrollRect* scroll = Ancestor<ScrollRect>(&hit->gameObject())) {
         press_.scroll = scroll->shared_from_this();
+        scroll->StopMovement();
         float scale = 1;
         if (auto frame = UiLayout::Resolve(scroll->gameObject()))
             scale = std::sqrt(std::fabs(frame->toScreen.Determinant()));
@@ -157,7 +165,8 @@ void UiSystem::OnPointerHeld(Vec2 screen) {
         if (press_.dragging) scroll->Drag(screen);
     }
     if (Button* button = PressedButton()) {
-        button->pressedLook_ = press_.eligibleForClick && press_.buttonSerial == button->liveSerial_ &&
+        button->pressedLook_ = press_.eligibleForClick &&
+                               press_.buttonSerial == button->liveSerial_ &&
                                button->interactable() && button->IsActiveAndEnabled() &&
                                ButtonOf(Raycast(screen)) == button;
     }
@@ -167,12 +176,14 @@ void UiSystem::OnPointerUp(Vec2 screen) {
     if (!press_.active) return;
     Press press = press_;
     press_ = {};
-    if (auto s = press.scroll.lock(); s && press.dragging) static_cast<ScrollRect*>(s.get())->EndDrag();
+    if (auto s = press.scroll.lock(); s && press.dragging)
+        static_cast<ScrollRect*>(s.get())->EndDrag();
     auto buttonRef = press.button.lock();
     auto* button = static_cast<Button*>(buttonRef.get());
     if (!button) return;
     button->pressedLook_ = false;
-    if (press.eligibleForClick && press.buttonSerial == button->liveSerial_ && ButtonOf(Raycast(screen)) == button)
+    if (press.eligibleForClick && press.buttonSerial == button->liveSerial_ &&
+        ButtonOf(Raycast(screen)) == button)
         button->Click();
 }
 
@@ -198,7 +209,8 @@ void UiSystem::Update(const Input& input, float unscaledDeltaTime) {
 void UiSystem::DrawNode(GameObject& node, const UiFrame& frame, UiPainter& painter) {
     Color tint = Color::White();
     Button* pressed = PressedButton();
-    if (pressed && pressed->isPressed() && &pressed->gameObject() == &node) tint = pressed->pressedColor();
+    if (pressed && pressed->isPressed() && &pressed->gameObject() == &node)
+        tint = pressed->pressedColor();
     for (const auto& c : node.components()) {
         auto* g = dynamic_cast<Graphic*>(c.get());
         if (g && g->IsActiveAndEnabled()) g->Draw(painter, frame, tint);
@@ -214,7 +226,8 @@ void UiSystem::DrawNode(GameObject& node, const UiFrame& frame, UiPainter& paint
         GameObject& child = t.GetChild(i).gameObject();
         if (!child.activeInHierarchy() || StartsOwnCanvas(child)) continue;
         float extra = 1;
-        if (pressed && pressed->isPressed() && &pressed->gameObject() == &child) extra = pressed->pressedScale();
+        if (pressed && pressed->isPressed() && &pressed->gameObject() == &child)
+            extra = pressed->pressedScale();
         DrawNode(child, UiLayout::Child(frame, child, extra), painter);
     }
     if (masks) painter.SetClip(outer);
@@ -235,12 +248,14 @@ void UiSystem::Render(RenderDevice& device, TextRenderer& text) {
 
 void UiSystem::FindNode(const GameObject& node, std::string_view handler, std::string_view path,
                         Button*& found) const {
-    if (Button* b = LiveComponent<Button>(node); b && b->BoundTo(handler) && (path.empty() || node.Path() == path))
+    if (Button* b = LiveComponent<Button>(node);
+        b && b->BoundTo(handler) && (path.empty() || node.Path() == path))
         found = b;
     const Transform& t = node.transform();
     for (int i = 0; i < t.childCount(); ++i) {
         const GameObject& child = t.GetChild(i).gameObject();
-        if (child.activeInHierarchy() && !StartsOwnCanvas(child)) FindNode(child, handler, path, found);
+        if (child.activeInHierarchy() && !StartsOwnCanvas(child))
+            FindNode(child, handler, path, found);
     }
 }
 

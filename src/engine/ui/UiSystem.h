@@ -25,7 +25,7 @@ class ScrollRect;
 class TextRenderer;
 
 class UiSystem : public SceneService {
-public:
+  public:
     /// A press has to travel this far (canvas units) before it becomes a scroll drag.
     static constexpr float kDragThreshold = 10.0f;
 
@@ -70,7 +70,7 @@ public:
     void AddScrollRect(ScrollRect& scroll);
     void RemoveScrollRect(ScrollRect& scroll);
 
-private:
+  private:
     struct Press {
         std::weak_ptr<Component> button;
         int buttonSerial = 0;
@@ -89,9 +89,10 @@ private:
     Button* PressedButton() const;
 
     void DrawNode(GameObject& node, const UiFrame& frame, UiPainter& painter);
-    void HitNode(const GameObject& node, const UiFrame& frame, const std::optional<UiRect>& clip, Vec2 point,
-                 Graphic*& hit) const;
-    void FindNode(const GameObject& node, std::string_view handler, std::string_view path, Button*& found) const;
+    void HitNode(const GameObject& node, const UiFrame& frame, const std::optional<UiRect>& clip,
+                 Vec2 point, Graphic*& hit) const;
+    void FindNode(const GameObject& node, std::string_view handler, std::string_view path,
+                  Button*& found) const;
 
     Scene& scene_;
     Vec2 screenSize_;

@@ -40,7 +40,7 @@ void WriteWav(const std::filesystem::path& path, float seconds) {
 }
 
 class AudioFixture : public ::testing::Test {
-protected:
+  protected:
     AudioFixture() {
         WriteWav(assets.path() / "Resources/Sounds/half.wav", 0.5f);
         WriteWav(assets.path() / "Resources/Sounds/tick.wav", 0.1f);
@@ -55,7 +55,8 @@ protected:
     }
     AudioSystem& audio() { return engine->audio(); }
     void RunSeconds(float seconds) {
-        for (int i = 0; i < static_cast<int>(std::lround(seconds * 60)); ++i) engine->RunFrame(*scene, nullptr);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds * 60)); ++i)
+            engine->RunFrame(*scene, nullptr);
     }
 
     test::TempDir data, assets;
@@ -201,7 +202,8 @@ TEST_F(AudioFixture, LoaderRejectsBadFields) {
         R"({ "name": "A", "components": [ { "type": "AudioSource", "clip": 3 } ] })",
     };
     LogCapture quiet(engine->log());
-    for (const char* text : bad) EXPECT_THROW(loader.LoadPrefab(text, "a.json"), ContentError) << text;
+    for (const char* text : bad)
+        EXPECT_THROW(loader.LoadPrefab(text, "a.json"), ContentError) << text;
 }
 
 }  // namespace

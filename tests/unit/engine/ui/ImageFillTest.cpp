@@ -1,8 +1,8 @@
-#include "engine/ui/ImageFill.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "engine/ui/ImageFill.h"
 
 namespace pb {
 namespace {
@@ -16,21 +16,25 @@ struct Mesh {
 
 Mesh Build(FillMethod m, float amount, FillOrigin origin, bool clockwise) {
     Mesh mesh;
-    ImageFill::Build({-50, -50, 100, 100}, {0, 1, 1, -1}, m, amount, origin, clockwise, mesh.v, mesh.idx);
+    ImageFill::Build({-50, -50, 100, 100}, {0, 1, 1, -1}, m, amount, origin, clockwise, mesh.v,
+                     mesh.idx);
     return mesh;
 }
 
 bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
-    auto cross = [](Vec2 o, Vec2 x, Vec2 y) { return (x.x - o.x) * (y.y - o.y) - (x.y - o.y) * (y.x - o.x); };
+    auto cross = [](Vec2 o, Vec2 x, Vec2 y) {
+        return (x.x - o.x) * (y.y - o.y) - (x.y - o.y) * (y.x - o.x);
+    };
     if (std::fabs(cross(a, b, c)) < 1e-6f) return false;  // a degenerate triangle covers nothing
     float d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
-    bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
     return !(neg && pos);
 }
 
 bool Covered(const Mesh& m, Vec2 p) {
     for (size_t i = 0; i + 2 < m.idx.size(); i += 3)
-        if (InTriangle(p, m.v[m.idx[i]].position, m.v[m.idx[i + 1]].position, m.v[m.idx[i + 2]].position))
+        if (InTriangle(p, m.v[m.idx[i]].position, m.v[m.idx[i + 1]].position,
+                       m.v[m.idx[i + 2]].position))
             return true;
     return false;
 }
@@ -38,7 +42,8 @@ bool Covered(const Mesh& m, Vec2 p) {
 float Area(const Mesh& m) {
     float area = 0;
     for (size_t i = 0; i + 2 < m.idx.size(); i += 3) {
-        Vec2 a = m.v[m.idx[i]].position, b = m.v[m.idx[i + 1]].position, c = m.v[m.idx[i + 2]].position;
+        Vec2 a = m.v[m.idx[i]].position, b = m.v[m.idx[i + 1]].position,
+             c = m.v[m.idx[i + 2]].position;
         area += std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) * 0.5f;
     }
     return area;
@@ -47,7 +52,7 @@ float Area(const Mesh& m) {
 // Whether a clock hand starting at `origin` and sweeping `amount` of a turn passes the point
 // (the square element seen from its centre).
 bool SweptBy(Vec2 p, float amount, FillOrigin origin, bool clockwise) {
-    float start = origin == FillOrigin::Bottom ? -kPi / 2
+    float start = origin == FillOrigin::Bottom  ? -kPi / 2
                   : origin == FillOrigin::Right ? 0
                   : origin == FillOrigin::Top   ? kPi / 2
                                                 : kPi;
@@ -58,7 +63,8 @@ bool SweptBy(Vec2 p, float amount, FillOrigin origin, bool clockwise) {
 }
 
 TEST(ImageFill, RadialSweepsCoverExactlyThePassedAngles) {
-    const FillOrigin origins[] = {FillOrigin::Bottom, FillOrigin::Right, FillOrigin::Top, FillOrigin::Left};
+    const FillOrigin origins[] = {FillOrigin::Bottom, FillOrigin::Right, FillOrigin::Top,
+                                  FillOrigin::Left};
     const float amounts[] = {0.05f, 0.125f, 0.3f, 0.5f, 0.62f, 0.75f, 0.875f, 0.97f};
     for (FillOrigin origin : origins) {
         for (bool clockwise : {true, false}) {
@@ -73,11 +79,13 @@ TEST(ImageFill, RadialSweepsCoverExactlyThePassedAngles) {
                             // Points within 3 degrees of the hand are not judged.
                             bool nearEdge = SweptBy(p, amount + 0.01f, origin, clockwise) !=
                                                 SweptBy(p, amount - 0.01f, origin, clockwise) ||
-                                            SweptBy(p, 0.01f, origin, clockwise) != SweptBy(p, 0, origin, clockwise);
+                                            SweptBy(p, 0.01f, origin, clockwise) !=
+                                                SweptBy(p, 0, origin, clockwise);
                             if (!nearEdge) ++wrong;
                         }
                     }
-                EXPECT_EQ(wrong, 0) << "origin " << int(origin) << " cw " << clockwise << " amount " << amount;
+                EXPECT_EQ(wrong, 0)
+                    << "origin " << int(origin) << " cw " << clockwise << " amount " << amount;
             }
         }
     }
@@ -90,8 +98,8 @@ TEST(ImageFill, EighthsOfATurnCoverEighthsOfTheArea) {
         Mesh m = Build(FillMethod::Radial360, eighths / 8.0f, FillOrigin::Right, false);
         EXPECT_NEAR(Area(m), eighths * 1250.0f, 0.5f) << eighths;
     }
-    EXPECT_NEAR(Area(Build(FillMethod::Radial360, 0.05f, FillOrigin::Bottom, true)), 0.5f * 50 * 50 * std::tan(0.1f * kPi),
-                0.5f);
+    EXPECT_NEAR(Area(Build(FillMethod::Radial360, 0.05f, FillOrigin::Bottom, true)),
+                0.5f * 50 * 50 * std::tan(0.1f * kPi), 0.5f);
 }
 
 TEST(ImageFill, HalfClockFromTheTopClockwiseIsTheRightHalf) {
@@ -109,7 +117,8 @@ TEST(ImageFill, EmptyFullAndLinearFills) {
     EXPECT_TRUE(Build(FillMethod::Radial360, 0, FillOrigin::Top, true).idx.empty());
     EXPECT_TRUE(Build(FillMethod::Horizontal, -1, FillOrigin::Left, true).idx.empty());
     EXPECT_NEAR(Area(Build(FillMethod::Radial360, 1, FillOrigin::Top, true)), 10000, 0.01f);
-    EXPECT_NEAR(Area(Build(FillMethod::None, 0, FillOrigin::Top, true)), 10000, 0.01f) << "no fill: all";
+    EXPECT_NEAR(Area(Build(FillMethod::None, 0, FillOrigin::Top, true)), 10000, 0.01f)
+        << "no fill: all";
 
     Mesh left = Build(FillMethod::Horizontal, 0.3f, FillOrigin::Left, true);
     EXPECT_TRUE(Covered(left, {-45, 0}));

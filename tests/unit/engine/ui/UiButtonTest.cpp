@@ -25,7 +25,7 @@ struct GamePointer : FrameHooks {
 };
 
 class UiButtonTest : public ::testing::Test {
-protected:
+  protected:
     UiButtonTest() : game(t.eng->input()) {
         t.eng->log().SetStderr(false);
         auto& rt = t.Box("Close", {0, 0}, {200, 100});
@@ -139,9 +139,8 @@ TEST_F(UiButtonTest, HandlersRunInOrderAndAMissingOneIsLogged) {
 }
 
 TEST_F(UiButtonTest, AHandlerMayHideOrDestroyItsButton) {
-    t.scene->Service<UiHandlerRegistry>().Register("Test.Destroy", [this] {
-        t.scene->DestroyImmediate(button->gameObject());
-    });
+    t.scene->Service<UiHandlerRegistry>().Register(
+        "Test.Destroy", [this] { t.scene->DestroyImmediate(button->gameObject()); });
     button->SetOnClick({"Test.Destroy", "Test.Close"});
     input().Press(inside);
     input().Release(inside);
@@ -160,8 +159,10 @@ TEST(UiHandlerRegistry, ButtonsPreferTheHandlerOfTheirNearestOwner) {
     auto& b = t.Box("ItemB", {0, 0}, {10, 10});
     std::vector<std::string> calls;
     registry.Register("Item.Click", [&] { calls.push_back("global"); });
-    int idA = registry.Register("Item.Click", [&] { calls.push_back("A"); }, &a.gameObject());
-    registry.Register("Item.Click", [&] { calls.push_back("B"); }, &b.gameObject());
+    int idA = registry.Register(
+        "Item.Click", [&] { calls.push_back("A"); }, &a.gameObject());
+    registry.Register(
+        "Item.Click", [&] { calls.push_back("B"); }, &b.gameObject());
 
     EXPECT_TRUE(registry.Invoke("Item.Click", &aButton.gameObject()));
     EXPECT_TRUE(registry.Invoke("Item.Click", &b.gameObject()));
@@ -197,7 +198,8 @@ TEST(UiScriptedButton, InputFileTapsTheBoundButton) {
         GameObject& o2 = scene.CreateObject(name, &canvas.transform());
         o2.AddComponent<RectTransform>();
         o2.AddComponent<Button>().SetOnClick({"Test.Pick"});
-        scene.Service<UiHandlerRegistry>().Register("Test.Pick", [&picked, name] { picked.push_back(name); }, &o2);
+        scene.Service<UiHandlerRegistry>().Register(
+            "Test.Pick", [&picked, name] { picked.push_back(name); }, &o2);
     }
     GameObject& locked = scene.CreateObject("Locked", &canvas.transform());
     locked.AddComponent<RectTransform>();

@@ -25,10 +25,18 @@ struct ScaleCase {
 
 TEST(CanvasScale, BlendsWidthAndHeightInLogSpace) {
     const ScaleCase cases[] = {
-        {1920, 1080, 0, 1},          {1920, 1080, 1, 1},          {1280, 720, 0.5f, 0.666667f},
-        {1024, 768, 0, 0.533333f},   {1024, 768, 1, 0.711111f},   {1024, 768, 0.5f, 0.615840f},
-        {2340, 1080, 0, 1.21875f},   {2340, 1080, 1, 1},          {2340, 1080, 0.5f, 1.103970f},
-        {1080, 2340, 0.5f, 1.103970f}, {1080, 2340, 0, 0.5625f},  {1080, 2340, 0.25f, 0.788025f},
+        {1920, 1080, 0, 1},
+        {1920, 1080, 1, 1},
+        {1280, 720, 0.5f, 0.666667f},
+        {1024, 768, 0, 0.533333f},
+        {1024, 768, 1, 0.711111f},
+        {1024, 768, 0.5f, 0.615840f},
+        {2340, 1080, 0, 1.21875f},
+        {2340, 1080, 1, 1},
+        {2340, 1080, 0.5f, 1.103970f},
+        {1080, 2340, 0.5f, 1.103970f},
+        {1080, 2340, 0, 0.5625f},
+        {1080, 2340, 0.25f, 0.788025f},
     };
     for (const ScaleCase& c : cases) {
         EXPECT_NEAR(Canvas::ScaleFactor({c.width, c.height}, {1920, 1080}, c.match), c.scale, 1e-4f)
@@ -63,13 +71,16 @@ TEST(UiLayout, AnchorsKeepTheirPlacesAcrossScreenShapes) {
 
         // Screen pixels, y down.
         ExpectRect(ScreenRectOf(corner), {c.width - 220 * s, 20 * s, 200 * s, 100 * s}, c.name);
-        ExpectRect(ScreenRectOf(panel), {50 * s, 50 * s, c.width - 100 * s, c.height - 100 * s}, c.name);
-        ExpectRect(ScreenRectOf(bottom), {c.width / 2 - 150 * s, c.height - 120 * s, 300 * s, 80 * s}, c.name);
+        ExpectRect(ScreenRectOf(panel), {50 * s, 50 * s, c.width - 100 * s, c.height - 100 * s},
+                   c.name);
+        ExpectRect(ScreenRectOf(bottom),
+                   {c.width / 2 - 150 * s, c.height - 120 * s, 300 * s, 80 * s}, c.name);
         ExpectRect(ScreenRectOf(left), {10 * s, 100 * s, 60 * s, c.height - 200 * s}, c.name);
         // The element's own rectangle is in canvas units around its pivot.
         ExpectRect(corner.rect(), {-200, -100, 200, 100}, c.name);
-        ExpectRect(panel.rect(), {-(c.width / s - 100) / 2, -(c.height / s - 100) / 2, c.width / s - 100,
-                                  c.height / s - 100},
+        ExpectRect(panel.rect(),
+                   {-(c.width / s - 100) / 2, -(c.height / s - 100) / 2, c.width / s - 100,
+                    c.height / s - 100},
                    c.name);
     }
 }

@@ -22,8 +22,10 @@ TEST(UiRaycast, PicksTheLastDrawnTargetUnderThePoint) {
     auto& label = t.Box("Label", {0, 0}, {300, 300}, &panel.gameObject());
     label.gameObject().AddComponent<Text>().SetText("not a target");
 
-    const Vec2 centre = Screen(960, 540), inPanel = Screen(960 + 150, 540), outside = Screen(100, 100);
-    EXPECT_EQ(t.ui().Raycast(centre), &iconImg) << "a child draws over its parent; text is no target";
+    const Vec2 centre = Screen(960, 540), inPanel = Screen(960 + 150, 540),
+               outside = Screen(100, 100);
+    EXPECT_EQ(t.ui().Raycast(centre), &iconImg)
+        << "a child draws over its parent; text is no target";
     EXPECT_EQ(t.ui().Raycast(inPanel), &panelImg);
     EXPECT_EQ(t.ui().Raycast(outside), &backImg);
 

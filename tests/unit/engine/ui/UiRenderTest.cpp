@@ -23,8 +23,8 @@ inline void PrintTo(Color32 c, std::ostream* os) {
 
 namespace {
 
-constexpr Color32 kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
-    kWhite{255, 255, 255, 255};
+constexpr Color32 kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255},
+    kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
 
 bool Near(Color32 a, Color32 b, int tol = 8) {
     auto d = [](int x, int y) { return x > y ? x - y : y - x; };
@@ -34,7 +34,7 @@ bool Same(Color32 a, Color32 b) { return Near(a, b); }
 
 // A 640x360 screen with a 1280x720 reference: half a canvas unit per pixel.
 class UiRenderTest : public ::testing::Test {
-protected:
+  protected:
     UiRenderTest() : t(640, 360) { t.canvas->SetReferenceResolution({1280, 720}); }
     RgbaImage Draw() {
         t.eng->RunFrame(*t.scene, nullptr);
@@ -71,10 +71,10 @@ TEST_F(UiRenderTest, HalfFilledClockShowsTheRightHalf) {
 
 TEST_F(UiRenderTest, SpritesShowUprightAndKeepTheirAspect) {
     RgbaImage pic(16, 16);
-    pic.FillRect(0, 0, 8, 8, kRed);     // top left
-    pic.FillRect(8, 0, 8, 8, kGreen);   // top right
-    pic.FillRect(0, 8, 8, 8, kBlue);    // bottom left
-    pic.FillRect(8, 8, 8, 8, kWhite);   // bottom right
+    pic.FillRect(0, 0, 8, 8, kRed);    // top left
+    pic.FillRect(8, 0, 8, 8, kGreen);  // top right
+    pic.FillRect(0, 8, 8, 8, kBlue);   // bottom left
+    pic.FillRect(8, 8, 8, 8, kWhite);  // bottom right
     auto texture = std::make_shared<Texture>(pic);
     texture->SetFilterMode(FilterMode::Point);
     auto& box = t.Box("Pic", {0, 0}, {200, 200});

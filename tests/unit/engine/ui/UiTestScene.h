@@ -23,8 +23,8 @@ struct UiTestScene {
     UiSystem& ui() { return scene->Service<UiSystem>(); }
 
     /// A child of `parent` (the canvas when null) with a RectTransform.
-    RectTransform& Add(const std::string& name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size,
-                       GameObject* parent = nullptr) {
+    RectTransform& Add(const std::string& name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
+                       Vec2 position, Vec2 size, GameObject* parent = nullptr) {
         GameObject& o = scene->CreateObject(name, &(parent ? parent : canvasObject)->transform());
         auto& rt = o.AddComponent<RectTransform>();
         rt.SetAnchorMin(anchorMin);
@@ -35,7 +35,8 @@ struct UiTestScene {
         return rt;
     }
     /// A centred box of `size` at `position` from the parent's centre.
-    RectTransform& Box(const std::string& name, Vec2 position, Vec2 size, GameObject* parent = nullptr) {
+    RectTransform& Box(const std::string& name, Vec2 position, Vec2 size,
+                       GameObject* parent = nullptr) {
         return Add(name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size, parent);
     }
 
