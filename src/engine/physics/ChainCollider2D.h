@@ -12,17 +12,17 @@ namespace pb {
 /// whichever way it winds. A mirrored object keeps the same side.
 class ChainCollider2D : public Collider2D {
     PB_COMPONENT(ChainCollider2D)
-public:
+  public:
     const std::vector<Vec2>& points() const { return points_; }
     /// At least two points (three for a loop), neighbours at least 0.005 units apart.
     void SetPoints(std::vector<Vec2> points);
     bool loop() const { return loop_; }
     void SetLoop(bool on);
 
-protected:
+  protected:
     void BuildShapes(ShapeBuilder& builder) const override;
 
-private:
+  private:
     std::vector<Vec2> points_{{-0.5f, 0}, {0.5f, 0}};
     bool loop_ = false;
 };

@@ -7,14 +7,14 @@ namespace pb {
 /// A circle centred on `offset`; a non-uniform scale uses its larger axis.
 class CircleCollider2D : public Collider2D {
     PB_COMPONENT(CircleCollider2D)
-public:
+  public:
     float radius() const { return radius_; }
     void SetRadius(float radius);
 
-protected:
+  protected:
     void BuildShapes(ShapeBuilder& builder) const override;
 
-private:
+  private:
     float radius_ = 0.5f;
 };
 

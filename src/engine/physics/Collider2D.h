@@ -26,7 +26,7 @@ class ShapeBuilder;
 /// Switching the collider or its object off takes its shapes out of the world (touching
 /// collisions end with an exit event); switching it on puts them back.
 class Collider2D : public Component {
-public:
+  public:
     Collider2D() = default;
     /// Copies the settings, not the Box2D shapes (Instantiate).
     Collider2D(const Collider2D& other);
@@ -53,7 +53,7 @@ public:
     /// Box2D shapes made for it now (0 when not live, or degenerate at its current scale).
     int shapeCount() const { return static_cast<int>(fixtures_.size()); }
 
-protected:
+  protected:
     /// Adds the shapes, in this object's space (offset included), to `builder`.
     virtual void BuildShapes(ShapeBuilder& builder) const = 0;
     /// Derived setters call this after a change of geometry.
@@ -63,7 +63,7 @@ protected:
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class Rigidbody2D;
 

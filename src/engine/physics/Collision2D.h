@@ -23,7 +23,7 @@ struct ContactPoint2D {
 /// One side's view of a collision: "this" is the listener's collider, the other is the one it
 /// touched. Built by the physics world for each handler call; do not keep it.
 class Collision2D {
-public:
+  public:
     static constexpr int kMaxContacts = 2;
 
     Collision2D(Collider2D& own, Collider2D& other, Vec2 relativeVelocity,
@@ -48,7 +48,7 @@ public:
         return {contacts_.data(), static_cast<size_t>(contactCount_)};
     }
 
-private:
+  private:
     Collider2D* own_;
     Collider2D* other_;
     Vec2 relativeVelocity_;

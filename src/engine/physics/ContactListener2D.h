@@ -12,7 +12,7 @@ class Collision2D;
 /// active flags; a collider that is destroyed, switched off or taken out of the world by a
 /// handler receives no further enter events of that step.
 class ContactListener2D {
-public:
+  public:
     virtual ~ContactListener2D() = default;
 
     /// `other` is the trigger entered, or the collider that entered this trigger.
@@ -23,7 +23,7 @@ public:
     /// A collision ended (also when one side was switched off); no contact points.
     virtual void OnCollisionExit2D(const Collision2D& collision) {}
 
-protected:
+  protected:
     ContactListener2D() = default;
     ContactListener2D(const ContactListener2D&) = default;
     ContactListener2D& operator=(const ContactListener2D&) = default;

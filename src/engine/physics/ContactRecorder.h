@@ -36,7 +36,7 @@ struct ContactEvent {
 };
 
 class ContactRecorder : public b2ContactListener {
-public:
+  public:
     ContactRecorder();
 
     void BeginContact(b2Contact* contact) override;
@@ -47,7 +47,7 @@ public:
     /// Drops the pairs and the pending events of a collider that is going away.
     void Forget(const Collider2D& collider);
 
-private:
+  private:
     struct Pair {
         Collider2D* a;
         Collider2D* b;

@@ -14,7 +14,8 @@ PhysicsMaterial2D::PhysicsMaterial2D(std::string name, float friction, float bou
     revision_ = 0;
 }
 
-std::shared_ptr<PhysicsMaterial2D> PhysicsMaterial2D::FromJson(const JsonReader& json, std::string name) {
+std::shared_ptr<PhysicsMaterial2D> PhysicsMaterial2D::FromJson(const JsonReader& json,
+                                                               std::string name) {
     json.ExpectOnlyKeys({"friction", "bounciness"});
     float friction = json.Float("friction", kDefaultFriction);
     float bounciness = json.Float("bounciness", kDefaultBounciness);

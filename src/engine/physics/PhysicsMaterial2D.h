@@ -12,7 +12,7 @@ class JsonReader;
 /// a change to it reaches every collider that uses it at the next physics step.
 /// Two touching surfaces mix as Box2D does: friction by geometric mean, bounciness by maximum.
 class PhysicsMaterial2D {
-public:
+  public:
     /// Values of a collider that has no material.
     static constexpr float kDefaultFriction = 0.4f;
     static constexpr float kDefaultBounciness = 0.0f;
@@ -35,7 +35,7 @@ public:
     /// Grows with every change, so colliders can tell that their fixtures are out of date.
     unsigned revision() const { return revision_; }
 
-private:
+  private:
     std::string name_;
     float friction_;
     float bounciness_;

@@ -15,7 +15,7 @@ class Log;
 class Resources;
 
 class PhysicsMaterialCache {
-public:
+  public:
     PhysicsMaterialCache(Log& log, const Resources& resources);
 
     /// "Ball" is read from Physics/Ball.json once; later calls return the same object. Null,
@@ -29,7 +29,7 @@ public:
     /// Resource name of a material's file ("Ball" → "Physics/Ball").
     static std::string ResourceName(std::string_view name);
 
-private:
+  private:
     Log& log_;
     const Resources& resources_;
     std::unordered_map<std::string, std::shared_ptr<PhysicsMaterial2D>> materials_;

@@ -17,7 +17,8 @@ Pose2D WorldPose(const Transform& transform) {
 
 Affine2 LocalAffine(const Transform& transform) {
     Vec3 s = transform.localScale();
-    return Affine2::Trs(transform.localPosition().xy(), ZAngle(transform.localRotation()), {s.x, s.y});
+    return Affine2::Trs(transform.localPosition().xy(), ZAngle(transform.localRotation()),
+                        {s.x, s.y});
 }
 
 }  // namespace pb

@@ -15,27 +15,25 @@
 
 namespace pb {
 
-/// Which sides of a touching spell were told of its enter; only they hear its exit.
-struct DeliveredPair {
+/// A touching spell whose enter was delivered: only such spells have their exit delivered.
+struct OpenContact {
     std::uint32_t serial;
     Collider2D* a;
     Collider2D* b;
-    bool toA;
-    bool toB;
 };
 
 class PhysicsWorld::Impl {
-public:
+  public:
     Impl() : world(b2Vec2(0, kGravity)) {
         world.SetContactListener(&recorder);
-        delivered.reserve(32);
+        open.reserve(32);
     }
 
     b2World world;
     ContactRecorder recorder;
     std::vector<Rigidbody2D*> bodies;
     std::vector<Collider2D*> colliders;
-    std::vector<DeliveredPair> delivered;
+    std::vector<OpenContact> open;
     /// The event being delivered; a collider forgotten meanwhile ends its delivery.
     ContactEvent current;
     bool dispatching = false;
@@ -45,9 +43,9 @@ public:
 namespace {
 
 /// Calls `call(listener)` for the live ContactListener2D components of `object`; stops when
-/// `gone()` turns true (a handler destroyed one of the colliders).
-template <class Call, class Gone>
-void DeliverTo(GameObject& object, Call&& call, Gone&& gone) {
+/// `gone` turns true (a handler destroyed one of the colliders).
+template <class Call>
+void DeliverTo(GameObject& object, Call&& call, const bool& gone) {
     std::shared_ptr<GameObject> keep = object.shared_from_this();
     // Index loop with a strong copy: handlers may add or remove components.
     for (size_t i = 0; i < object.components().size(); ++i) {
@@ -55,7 +53,7 @@ void DeliverTo(GameObject& object, Call&& call, Gone&& gone) {
         if (!c->IsActiveAndEnabled()) continue;
         if (auto* listener = dynamic_cast<ContactListener2D*>(c.get())) {
             call(*listener);
-            if (gone()) return;
+            if (gone) return;
         }
     }
 }
@@ -77,7 +75,9 @@ Vec2 PhysicsWorld::gravity() const {
     return {g.x, g.y};
 }
 
-void PhysicsWorld::SetGravity(Vec2 gravity) { impl_->world.SetGravity(b2Vec2(gravity.x, gravity.y)); }
+void PhysicsWorld::SetGravity(Vec2 gravity) {
+    impl_->world.SetGravity(b2Vec2(gravity.x, gravity.y));
+}
 
 bool PhysicsWorld::IsStepping() const { return impl_->world.IsLocked(); }
 
@@ -100,9 +100,8 @@ void PhysicsWorld::Remove(Collider2D& collider) { std::erase(impl_->colliders, &
 
 void PhysicsWorld::Forget(Collider2D& collider) {
     impl_->recorder.Forget(collider);
-    std::erase_if(impl_->delivered, [&](const DeliveredPair& d) {
-        return d.a == &collider || d.b == &collider;
-    });
+    std::erase_if(impl_->open,
+                  [&](const OpenContact& o) { return o.a == &collider || o.b == &collider; });
     if (impl_->dispatching && (impl_->current.a == &collider || impl_->current.b == &collider))
         impl_->currentGone = true;
 }
@@ -142,72 +141,65 @@ void PhysicsWorld::Dispatch() {
     if (im.dispatching) return;
     std::vector<ContactEvent>& events = im.recorder.events();
     im.dispatching = true;
-    auto gone = [&im] { return im.currentGone; };
-
     // Handlers' changes may append events (exits of the contacts they end): index loop.
     for (size_t i = 0; i < events.size(); ++i) {
         im.current = events[i];
         im.currentGone = false;
         const ContactEvent& e = im.current;
         if (!e.a || !e.b) continue;
-
-        DeliveredPair* pair = nullptr;
         if (e.IsEnter()) {
+            // Stale when a handler has meanwhile taken either collider out of the world.
             if (!e.a->IsInWorld() || !e.b->IsInWorld()) continue;
-            im.delivered.push_back({e.serial, e.a, e.b, false, false});
+            im.open.push_back({e.serial, e.a, e.b});
         } else {
-            auto it = std::find_if(im.delivered.begin(), im.delivered.end(),
-                                   [&](const DeliveredPair& d) { return d.serial == e.serial; });
-            if (it == im.delivered.end()) continue;
-            pair = &*it;
+            auto it = std::find_if(im.open.begin(), im.open.end(),
+                                   [&](const OpenContact& o) { return o.serial == e.serial; });
+            if (it == im.open.end()) continue;
+            im.open.erase(it);
         }
-        bool toA = pair ? pair->toA : true;
-        bool toB = pair ? pair->toB : true;
-        if (pair) std::erase_if(im.delivered, [&](const DeliveredPair& d) { return d.serial == e.serial; });
-
-        // One side at a time: the listener's own collider first in the call, the other second.
-        auto deliverSide = [&](Collider2D& own, Collider2D& other, Vec2 ownVel, Vec2 otherVel,
-                               Vec2 normalToOwn) -> bool {
-            // An enter reaches a side only while both colliders are still in the world.
-            if (e.IsEnter() && (!own.IsInWorld() || !other.IsInWorld())) return false;
-            std::shared_ptr<Component> keepOwn = own.shared_from_this();
-            std::shared_ptr<Component> keepOther = other.shared_from_this();
-            ContactPoint2D points[Collision2D::kMaxContacts];
-            for (int k = 0; k < e.pointCount; ++k) points[k] = {e.points[k], normalToOwn};
-            Collision2D collision(own, other, ownVel - otherVel,
-                                  std::span<const ContactPoint2D>(points, e.pointCount));
-            auto call = [&](ContactListener2D& l) {
-                switch (e.kind) {
-                    case ContactEvent::Kind::TriggerEnter: l.OnTriggerEnter2D(other); break;
-                    case ContactEvent::Kind::TriggerExit: l.OnTriggerExit2D(other); break;
-                    case ContactEvent::Kind::CollisionEnter: l.OnCollisionEnter2D(collision); break;
-                    case ContactEvent::Kind::CollisionExit: l.OnCollisionExit2D(collision); break;
-                }
-            };
-            GameObject& object = own.gameObject();
-            Rigidbody2D* body = own.attachedRigidbody();
-            GameObject* bodyObject = body ? &body->gameObject() : nullptr;
-            DeliverTo(object, call, gone);
-            if (!gone() && bodyObject && bodyObject != &object) DeliverTo(*bodyObject, call, gone);
-            return true;
-        };
-
-        bool sentA = false, sentB = false;
-        if (toA) sentA = deliverSide(*e.a, *e.b, e.velocityA, e.velocityB, -e.normal);
-        if (!gone() && toB) sentB = deliverSide(*e.b, *e.a, e.velocityB, e.velocityA, e.normal);
-        if (e.IsEnter()) {
-            auto it = std::find_if(im.delivered.begin(), im.delivered.end(),
-                                   [&](const DeliveredPair& d) { return d.serial == e.serial; });
-            if (it != im.delivered.end()) {
-                it->toA = sentA;
-                it->toB = sentB;
-                if (!sentA && !sentB) im.delivered.erase(it);
-            }
-        }
+        DeliverSide(e, true);
+        if (!im.currentGone) DeliverSide(e, false);
     }
     events.clear();
     im.dispatching = false;
     im.currentGone = false;
+}
+
+void PhysicsWorld::DeliverSide(const ContactEvent& e, bool sideA) {
+    Collider2D& own = sideA ? *e.a : *e.b;
+    Collider2D& other = sideA ? *e.b : *e.a;
+    // Kept alive for the calls; a handler that destroys either ends the delivery (Forget).
+    std::shared_ptr<Component> keepOwn = own.shared_from_this();
+    std::shared_ptr<Component> keepOther = other.shared_from_this();
+    Vec2 ownVelocity = sideA ? e.velocityA : e.velocityB;
+    Vec2 otherVelocity = sideA ? e.velocityB : e.velocityA;
+    Vec2 normalToOwn = sideA ? -e.normal : e.normal;
+    ContactPoint2D points[Collision2D::kMaxContacts];
+    for (int k = 0; k < e.pointCount; ++k) points[k] = {e.points[k], normalToOwn};
+    Collision2D collision(own, other, ownVelocity - otherVelocity,
+                          std::span<const ContactPoint2D>(points, e.pointCount));
+    auto call = [&](ContactListener2D& l) {
+        switch (e.kind) {
+            case ContactEvent::Kind::TriggerEnter:
+                l.OnTriggerEnter2D(other);
+                break;
+            case ContactEvent::Kind::TriggerExit:
+                l.OnTriggerExit2D(other);
+                break;
+            case ContactEvent::Kind::CollisionEnter:
+                l.OnCollisionEnter2D(collision);
+                break;
+            case ContactEvent::Kind::CollisionExit:
+                l.OnCollisionExit2D(collision);
+                break;
+        }
+    };
+    bool& gone = impl_->currentGone;
+    GameObject& object = own.gameObject();
+    Rigidbody2D* body = own.attachedRigidbody();
+    GameObject* bodyObject = body ? &body->gameObject() : nullptr;
+    DeliverTo(object, call, gone);
+    if (!gone && bodyObject && bodyObject != &object) DeliverTo(*bodyObject, call, gone);
 }
 
 }  // namespace pb

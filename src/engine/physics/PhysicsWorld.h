@@ -13,6 +13,7 @@ namespace pb {
 class Collider2D;
 class Log;
 class Rigidbody2D;
+struct ContactEvent;
 
 /// Scene::Service<PhysicsWorld>(); made by the first body or collider that becomes live.
 /// Engine::RunFrame calls Simulate at step 3 of the frame.
@@ -23,7 +24,7 @@ class Rigidbody2D;
 /// dispatch, so handlers may change anything; the contacts their changes end are dispatched
 /// in the same pass.
 class PhysicsWorld : public SceneService {
-public:
+  public:
     static constexpr int kMaxStepsPerFrame = 8;
     static constexpr int kVelocityIterations = 8;
     static constexpr int kPositionIterations = 3;
@@ -51,7 +52,7 @@ public:
     /// True only inside Box2D's step, where no handler of ours ever runs.
     bool IsStepping() const;
 
-private:
+  private:
     friend class Collider2D;
     friend class Rigidbody2D;
     class Impl;
@@ -64,6 +65,7 @@ private:
     /// Drops every buffered or remembered contact of a collider that is going away.
     void Forget(Collider2D& collider);
     void Dispatch();
+    void DeliverSide(const ContactEvent& event, bool sideA);
 
     Scene& scene_;
     std::unique_ptr<Impl> impl_;

@@ -31,7 +31,7 @@ enum class ForceMode2D {
 /// body's x, y and z angle are written back (the object's z is kept).
 class Rigidbody2D : public Component {
     PB_COMPONENT(Rigidbody2D)
-public:
+  public:
     Rigidbody2D() = default;
     /// Copies the settings, not the Box2D body (Instantiate).
     Rigidbody2D(const Rigidbody2D& other);
@@ -82,12 +82,12 @@ public:
     bool IsAwake() const;
     void WakeUp();
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     friend class Collider2D;
     friend class PhysicsWorld;
 

@@ -13,7 +13,7 @@
 namespace pb {
 
 class ShapeBuilder {
-public:
+  public:
     /// `frame` maps the collider's object space into the body's space; every fixture gets
     /// the values of `base` and is appended to `out`.
     ShapeBuilder(b2Body& body, const Affine2& frame, const b2FixtureDef& base,
@@ -31,7 +31,7 @@ public:
     /// Shapes left out as degenerate.
     int skipped() const { return skipped_; }
 
-private:
+  private:
     /// Points carried into body space, into scratch_.
     void Map(std::span<const Vec2> points);
     void Create(const b2Shape& shape);

@@ -74,7 +74,8 @@ std::optional<std::string> CheckPolygon(std::span<const Vec2> points) {
     }
     float area = 0;
     for (size_t i = 0; i < n; ++i) area += Cross(points[i], points[(i + 1) % n]);
-    if (std::fabs(area) * 0.5f < kMinPointDistance * kMinPointDistance) return "polygon has no area";
+    if (std::fabs(area) * 0.5f < kMinPointDistance * kMinPointDistance)
+        return "polygon has no area";
     return std::nullopt;
 }
 

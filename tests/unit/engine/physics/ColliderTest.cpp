@@ -75,7 +75,8 @@ TEST(BulletBall, TheFlagMattersAgainstAThinMovingBody) {
         float lowest = 100;
         for (int i = 0; i < 20; ++i) {
             s.Frames(1);
-            lowest = std::min(lowest, ball.transform().position().y - plank.transform().position().y);
+            lowest =
+                std::min(lowest, ball.transform().position().y - plank.transform().position().y);
         }
         return lowest;
     };

@@ -38,9 +38,9 @@ TEST(Contacts, EnterAndExitArriveOnceEachAfterTheStepInOrder) {
     r.ball.GetComponent<Rigidbody2D>()->SetVelocity({4, 0});
     r.s.Frames(60);
 
-    EXPECT_EQ(Sequence(r.ballLog), (std::vector<std::string>{
-                                       "trigger-enter Coin", "trigger-exit Coin",
-                                       "collision-enter Ground", "collision-exit Ground"}));
+    EXPECT_EQ(Sequence(r.ballLog),
+              (std::vector<std::string>{"trigger-enter Coin", "trigger-exit Coin",
+                                        "collision-enter Ground", "collision-exit Ground"}));
     // Each side hears about the other.
     EXPECT_EQ(Sequence(r.coinLog),
               (std::vector<std::string>{"trigger-enter Ball", "trigger-exit Ball"}));
@@ -72,7 +72,7 @@ TEST(Contacts, TheCollisionRecordDescribesTheImpact) {
 /// Records the full collision record of the first collision enter.
 class RecordProbe : public Component, public ContactListener2D {
     PB_COMPONENT(RecordProbe)
-public:
+  public:
     GameObject* otherObject = nullptr;
     Rigidbody2D* otherBody = (Rigidbody2D*)1;
     Collider2D* own = nullptr;
@@ -111,12 +111,14 @@ TEST(Contacts, AHandlerMayDisableTheColliderItHit) {
     GameObject& ball = s.Ball({0, 3});
     auto& log = ball.AddComponent<ContactLog>();
     log.onContact = [&](const std::string& what, Collider2D& other) {
-        if (what == "collision-enter" && other.gameObject().name() == "Flag") other.SetEnabled(false);
+        if (what == "collision-enter" && other.gameObject().name() == "Flag")
+            other.SetEnabled(false);
     };
     s.Frames(120);
     // The exit of the disabled collider follows at once; the ball drops on to the ground.
-    EXPECT_EQ(Sequence(log), (std::vector<std::string>{"collision-enter Flag", "collision-exit Flag",
-                                                        "collision-enter Ground"}));
+    EXPECT_EQ(Sequence(log),
+              (std::vector<std::string>{"collision-enter Flag", "collision-exit Flag",
+                                        "collision-enter Ground"}));
     EXPECT_EQ(log.entries[0].frame, log.entries[1].frame);
     EXPECT_FALSE(flag.GetComponent<Collider2D>()->IsInWorld());
     EXPECT_NEAR(ball.transform().position().y, 0.25f, 0.02f);
@@ -201,6 +203,19 @@ TEST(Contacts, AHandlerMaySwitchTheOtherObjectOff) {
     r.ball.GetComponent<Rigidbody2D>()->WakeUp();
     r.s.Frames(2);
     EXPECT_EQ(r.ballLog.Count("trigger-enter"), 2);
+}
+
+TEST(Contacts, AHandlerMaySwitchItsOwnObjectOff) {
+    CoinRun r;
+    r.ballLog.onContact = [&](const std::string& what, Collider2D&) {
+        if (what == "collision-enter") r.ball.SetActive(false);
+    };
+    r.s.Frames(90);
+    EXPECT_FALSE(r.ball.GetComponent<Rigidbody2D>()->IsInWorld());
+    // The switched-off ball hears no more; the ground hears the collision end.
+    EXPECT_EQ(r.ballLog.entries.back().what, "collision-enter");
+    EXPECT_EQ(Sequence(r.groundLog),
+              (std::vector<std::string>{"collision-enter Ball", "collision-exit Ball"}));
 }
 
 TEST(Contacts, ADestroyedColliderIsNotDeliveredToAgain) {

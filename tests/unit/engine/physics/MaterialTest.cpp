@@ -53,7 +53,8 @@ TEST_P(Restitution, MixesByMaximum) {
 
 INSTANTIATE_TEST_SUITE_P(Physics, Restitution,
                          ::testing::Values(BounceCase{0.8f, 0, 0.8f}, BounceCase{0, 0.8f, 0.8f},
-                                           BounceCase{0.5f, 0.8f, 0.8f}, BounceCase{0.8f, 0.5f, 0.8f},
+                                           BounceCase{0.5f, 0.8f, 0.8f},
+                                           BounceCase{0.8f, 0.5f, 0.8f},
                                            BounceCase{0.5f, 0.5f, 0.5f}, BounceCase{0, 0, 0}));
 
 /// Distance a non-rotating box slides from 4 m/s before it stops (capped by the run time).
@@ -91,7 +92,8 @@ TEST_P(Friction, MixesByGeometricMean) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, Friction,
-                         ::testing::Values(FrictionCase{1, 0.25f, 0.5f}, FrictionCase{0.25f, 1, 0.5f},
+                         ::testing::Values(FrictionCase{1, 0.25f, 0.5f},
+                                           FrictionCase{0.25f, 1, 0.5f},
                                            FrictionCase{0.5f, 0.5f, 0.5f}, FrictionCase{1, 1, 1}));
 
 TEST(PhysicsMaterial2D, WithoutFrictionOnOneSideNothingSlowsTheSlide) {

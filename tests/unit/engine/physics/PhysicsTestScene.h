@@ -63,7 +63,7 @@ struct PhysicsScene {
 /// inside its step at the time.
 class ContactLog : public Component, public ContactListener2D {
     PB_COMPONENT(ContactLog)
-public:
+  public:
     struct Entry {
         std::string what;   // "trigger-enter", "collision-exit" ...
         std::string other;  // the other object's name
@@ -79,8 +79,12 @@ public:
 
     void OnTriggerEnter2D(Collider2D& other) override { Add("trigger-enter", other, nullptr); }
     void OnTriggerExit2D(Collider2D& other) override { Add("trigger-exit", other, nullptr); }
-    void OnCollisionEnter2D(const Collision2D& c) override { Add("collision-enter", c.collider(), &c); }
-    void OnCollisionExit2D(const Collision2D& c) override { Add("collision-exit", c.collider(), &c); }
+    void OnCollisionEnter2D(const Collision2D& c) override {
+        Add("collision-enter", c.collider(), &c);
+    }
+    void OnCollisionExit2D(const Collision2D& c) override {
+        Add("collision-exit", c.collider(), &c);
+    }
 
     int Count(const std::string& what) const {
         int n = 0;
@@ -88,10 +92,15 @@ public:
         return n;
     }
 
-private:
+  private:
     void Add(const std::string& what, Collider2D& other, const Collision2D* c) {
-        Entry e{what, other.gameObject().name(), scene()->engine().time().frameCount(),
-                scene()->Service<PhysicsWorld>().IsStepping(), 0, {}, {}};
+        Entry e{what,
+                other.gameObject().name(),
+                scene()->engine().time().frameCount(),
+                scene()->Service<PhysicsWorld>().IsStepping(),
+                0,
+                {},
+                {}};
         if (c) {
             e.contacts = c->contactCount();
             e.relativeVelocity = c->relativeVelocity();
