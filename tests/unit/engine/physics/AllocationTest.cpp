@@ -1,27 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#define PB_COUNTING_NEW_DEFINITIONS
 #include "PhysicsTestScene.h"
-
-// Counts every heap allocation of this test program, so a test can show that a stretch of
-// steady play makes none.
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingNew.h"
 
 namespace pb {
 namespace {
@@ -65,9 +46,9 @@ TEST(PhysicsWorld, SteadyPlayStepsWithoutHeapAllocation) {
     };
     shot();  // warms Box2D's pools and our buffers
     int before = listener.events;
-    long allocations = gAllocations.load();
+    long long allocations = test::AllocationCount();
     shot();
-    EXPECT_EQ(gAllocations.load() - allocations, 0);
+    EXPECT_EQ(test::AllocationCount() - allocations, 0);
     EXPECT_GT(listener.events - before, 5);  // the shot really bounced and touched coins
 }
 
