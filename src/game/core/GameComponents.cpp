@@ -2,6 +2,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "game/core/AsyncProcessor.h"
+#include "game/core/SoundComponents.h"
 #include "game/trail/TrailComponents.h"
 
 namespace pb {
@@ -12,6 +13,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
             json.ExpectOnlyKeys({"type", "enabled"});
             return std::make_shared<AsyncProcessor>();
         });
+    RegisterSoundComponents(registry);
     RegisterTrailComponents(registry);
 }
 

@@ -21,6 +21,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Text.h"
 #include "game/core/Constants.h"
 
 namespace pb {
@@ -242,6 +243,11 @@ Routine Tools::ChangeColor(const Time& time, std::shared_ptr<Material> target, C
 
 Routine Tools::ChangeColor(const Time& time, TextMesh& target, Color color, float duration) {
     std::weak_ptr<TextMesh> weak = std::static_pointer_cast<TextMesh>(target.shared_from_this());
+    return Fade(time, std::move(weak), color, duration);
+}
+
+Routine Tools::ChangeColor(const Time& time, Text& target, Color color, float duration) {
+    std::weak_ptr<Text> weak = std::static_pointer_cast<Text>(target.shared_from_this());
     return Fade(time, std::move(weak), color, duration);
 }
 

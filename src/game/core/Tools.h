@@ -23,6 +23,7 @@ class PhysicsMaterial2D;
 class Random;
 class Sprite;
 class SpriteRenderer;
+class Text;
 class TextMesh;
 class Texture;
 class Time;
@@ -74,10 +75,11 @@ class Tools {
     /// A routine that fades the target's colour to `color` over `duration` seconds of game
     /// time, one step per frame, ending exactly on `color`; a duration of 0 or less ends at
     /// once and changes nothing. Start it on a routine host. The material is kept alive by
-    /// the routine; a text mesh is not, and its routine ends when it is destroyed.
+    /// the routine; a text is not, and its routine ends when it is destroyed.
     static Routine ChangeColor(const Time& time, std::shared_ptr<Material> target, Color color,
                                float duration);
     static Routine ChangeColor(const Time& time, TextMesh& target, Color color, float duration);
+    static Routine ChangeColor(const Time& time, Text& target, Color color, float duration);
 
     /// The asset of kind T whose resource name is cut out of an asset path (between
     /// Constants::_resources and the last Constants::_dot). Null when there is none; null

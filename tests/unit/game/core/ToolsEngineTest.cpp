@@ -19,6 +19,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/RoutineHost.h"
+#include "engine/ui/Text.h"
 #include "game/core/ExtensionMethods.h"
 #include "game/core/Tools.h"
 #include "support/TestSupport.h"
@@ -141,6 +142,17 @@ TEST_F(ToolsEngine, ChangeColorOfATextMeshEndsWhenTheTextIsGone) {
     ExpectColor(text.color(), {0, 0, 1, 0.5f});
     scene.Destroy(label);
     Frames(2);
+    EXPECT_EQ(host.RoutineCount(), 0);
+}
+
+TEST_F(ToolsEngine, ChangeColorFadesAUiText) {
+    Text& text = scene.CreateObject("TxtGameState").AddComponent<Text>();
+    text.SetColor({1, 1, 0, 1});
+    eng->RunFrame(scene, nullptr);
+    host.StartRoutine(Tools::ChangeColor(eng->time(), text, {1, 1, 0, 0}, 0.2f));
+    ExpectColor(text.color(), {1, 1, 0, 0.5f});
+    Frames(2);
+    EXPECT_EQ(text.color(), Color(1, 1, 0, 0));
     EXPECT_EQ(host.RoutineCount(), 0);
 }
 
