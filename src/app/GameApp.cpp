@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/input/InputScript.h"
+#include "engine/platform/ErrorDialog.h"
 #include "engine/platform/Log.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/ContentError.h"
@@ -48,9 +49,11 @@ int RunGame(const CommandLine& cl) {
         return 2;
     } catch (const ContentError& e) {
         std::fprintf(stderr, "[error] %s\n", e.what());
+        if (!cl.engine.headless) ShowErrorDialog("Parbounce cannot start", e.what());
         return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "[error] parbounce: %s\n", e.what());
+        if (!cl.engine.headless) ShowErrorDialog("Parbounce cannot start", e.what());
         return 1;
     }
 }
