@@ -65,3 +65,10 @@ parbounce_cli_test(cli_scripted_run
        --trace ${PARBOUNCE_TEST_OUTPUT}/cli-scripted.jsonl
   CHECKS -DEXPECT_STATUS=0 -DEXPECT_FILE=${PARBOUNCE_TEST_OUTPUT}/cli-scripted.log
          "-DEXPECT_FILE_TEXT=\\[error\\] [^\n]*scripted.txt:6: scripted button Test.NoSuchHandler Canvas/Nothing found no active button")
+
+# Composition root: a misspelt installer field stops start-up with status 1, naming file and field.
+parbounce_cli_test(cli_broken_installer
+  ARGS --headless --frames 5 --data-dir ${PARBOUNCE_TEST_OUTPUT}/cli-broken-installer
+       --assets ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/broken-installer
+  CHECKS -DEXPECT_STATUS=1
+         "-DEXPECT_STDERR=Scenes/ParbounceInstaller.json: /setings: unknown field")
