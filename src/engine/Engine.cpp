@@ -5,6 +5,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
@@ -81,6 +82,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     RegisterPhysicsComponents(registry_);
     RegisterAudioComponents(registry_);
     RegisterUiComponents(registry_);
+    RegisterAnimComponents(registry_);
     shutDownOnThrow.armed = false;
 }
 

@@ -2,8 +2,6 @@
 // through the painter's kept buffers, and text asks the rasteriser only when it changes.
 
 #define PB_COUNTING_NEW_DEFINITIONS
-#include "support/CountingNew.h"
-
 #include <gtest/gtest.h>
 
 #include "UiTestScene.h"
@@ -16,6 +14,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiHandlerRegistry.h"
+#include "support/CountingNew.h"
 
 namespace pb {
 namespace {
@@ -25,7 +24,8 @@ TEST(UiAllocation, SteadyFramesWithAPressedButtonAGlidingShopAndATickingClockAll
     // HUD: a clock whose fill runs down, a level number, a close button.
     auto& clock = t.Add("Clock", {1, 1}, {1, 1}, {1, 1}, {-20, -20}, {150, 150});
     Image& fill = clock.gameObject().AddComponent<Image>();
-    fill.SetSprite(Sprite::FromTexture(std::make_shared<Texture>(RgbaImage(32, 32, {255, 255, 255, 255}))));
+    fill.SetSprite(
+        Sprite::FromTexture(std::make_shared<Texture>(RgbaImage(32, 32, {255, 255, 255, 255}))));
     fill.SetFillMethod(FillMethod::Radial360);
     auto& level = t.Add("Level", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {400, 100});
     Text& levelText = level.gameObject().AddComponent<Text>();
@@ -38,7 +38,8 @@ TEST(UiAllocation, SteadyFramesWithAPressedButtonAGlidingShopAndATickingClockAll
     // A shop gliding after a flick.
     auto& view = t.Box("Shop", {0, -300}, {800, 300});
     view.gameObject().AddComponent<RectMask2D>();
-    auto& content = t.Add("Content", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {100000, 300}, &view.gameObject());
+    auto& content = t.Add("Content", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {100000, 300},
+                          &view.gameObject());
     content.gameObject().AddComponent<Image>();
     auto& scroll = view.gameObject().AddComponent<ScrollRect>();
     scroll.SetContent(&content);
