@@ -8,6 +8,7 @@
 namespace pb {
 
 class HubResetList;
+class Trace;
 
 /// Every event starts with one do-nothing listener, so a raise never meets an empty list.
 /// Static for the process; listeners belong to one scene, which resets the hub at its end.
@@ -28,6 +29,10 @@ class GameEvent {
     static void RegisterReset(HubResetList& list);
     /// Back to the do-nothing listener on every event.
     static void ResetToDefault();
+    /// When the trace is on, adds to every event a listener that records its raises as
+    /// "GameEvent.<event>" with the arguments. Call it before the scene's listeners subscribe, so
+    /// the record comes first; the reset at scene end removes it.
+    static void TraceTo(Trace& trace);
 };
 
 }  // namespace pb

@@ -6,6 +6,7 @@
 namespace pb {
 
 class HubResetList;
+class Trace;
 
 /// Same kind of hub as GameEvent: static events starting with one do-nothing listener.
 class GameTestEvent {
@@ -23,6 +24,10 @@ class GameTestEvent {
     static void RegisterReset(HubResetList& list);
     /// Back to the do-nothing listener on every event.
     static void ResetToDefault();
+    /// When the trace is on, adds to every event a listener that records its raises as
+    /// "GameTestEvent.<event>" with the arguments. Call it before the scene's listeners subscribe,
+    /// so the record comes first; the reset at scene end removes it.
+    static void TraceTo(Trace& trace);
 };
 
 }  // namespace pb

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/events/HubResetList.h"
+#include "engine/platform/Trace.h"
 #include "engine/scene/Scene.h"
 #include "game/core/GameEvent.h"
 #include "game/core/GameTestEvent.h"
@@ -123,6 +126,45 @@ TEST_F(GameEventTest, SceneTeardownReturnsBothHubsToTheirFirstState) {
     GameTestEvent::LevelComplete.Raise(true);
     GameTestEvent::GameOver.Raise();
     EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(GameEventTest, RaisesAreTracedBeforeTheListenersRun) {
+    test::TempDir dir;
+    std::string traceFile = (dir.path() / "trace.jsonl").string();
+    {
+        EngineOptions options;
+        options.traceFile = traceFile;
+        options.noRender = true;
+        test::HeadlessEngine eng(options);
+        GameEvent::TraceTo(eng->trace());
+        GameTestEvent::TraceTo(eng->trace());
+        GameEvent::OnLevelComplete.Add(&calls, [&](bool) {
+            eng->trace().Write({{"kind", "note"}, {"what", "heard"}});
+        });
+        GameEvent::OnLevelComplete.Raise(false);
+        GameEvent::OnOutOfBounds.Raise();
+        GameTestEvent::LevelComplete.Raise(true);
+    }
+    std::ifstream in(traceFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string expected =
+        R"({"frame":0,"time":0.0,"kind":"event","name":"GameEvent.OnLevelComplete","args":[false]})"
+        "\n"
+        R"({"frame":0,"time":0.0,"kind":"note","what":"heard"})"
+        "\n"
+        R"({"frame":0,"time":0.0,"kind":"event","name":"GameEvent.OnOutOfBounds","args":[]})"
+        "\n"
+        R"({"frame":0,"time":0.0,"kind":"event","name":"GameTestEvent.LevelComplete","args":[true]})"
+        "\n";
+    EXPECT_EQ(text.str(), expected);
+}
+
+TEST_F(GameEventTest, NoTraceListenersWithoutATrace) {
+    test::HeadlessEngine eng;
+    GameEvent::TraceTo(eng->trace());
+    GameTestEvent::TraceTo(eng->trace());
+    EXPECT_EQ(AllCounts(), std::vector<int>(15, 1));
 }
 
 }  // namespace
