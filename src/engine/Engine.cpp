@@ -102,7 +102,7 @@ bool Engine::appPaused() const { return lifecycle_->paused(); }
 
 void Engine::SetAppPaused(bool paused) {
     time_.SetPaused(paused);
-    audio_->SetPaused(paused);
+    audio_->SetAppPaused(paused);
     // The first frame after a pause is a normal frame, not the length of the pause.
     lastCounter_ = 0;
     log_.Debug(paused ? "app paused" : "app resumed");

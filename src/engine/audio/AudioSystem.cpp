@@ -48,10 +48,19 @@ AudioSystem::~AudioSystem() {
 }
 
 void AudioSystem::SetPaused(bool paused) {
-    if (paused_ == paused) return;
     paused_ = paused;
-    if (!open_) return;
-    if (paused)
+    ApplyPause();
+}
+
+void AudioSystem::SetAppPaused(bool paused) {
+    appPaused_ = paused;
+    ApplyPause();
+}
+
+void AudioSystem::ApplyPause() {
+    if (!open_ || mixerPaused_ == Halted()) return;
+    mixerPaused_ = Halted();
+    if (mixerPaused_)
         Mix_Pause(-1);
     else
         Mix_Resume(-1);
@@ -79,7 +88,7 @@ std::shared_ptr<AudioClip> AudioSystem::LoadClip(std::string_view name) {
 }
 
 void AudioSystem::Advance(float seconds) {
-    if (!paused_ && seconds > 0) clock_ += seconds;
+    if (!Halted() && seconds > 0) clock_ += seconds;
 }
 
 AudioSystem::Voice AudioSystem::Start(const std::shared_ptr<const AudioClip>& clip, bool loop,
@@ -91,7 +100,7 @@ AudioSystem::Voice AudioSystem::Start(const std::shared_ptr<const AudioClip>& cl
     int channel = Mix_PlayChannel(-1, clip->chunk(), loop ? -1 : 0);
     if (channel < 0 || channel >= static_cast<int>(channelSerial_.size())) return {};
     Mix_Volume(channel, MixerVolume(volume));
-    if (paused_) Mix_Pause(channel);
+    if (Halted()) Mix_Pause(channel);
     Voice voice{channel, nextSerial_++};
     channelSerial_[channel] = voice.serial;
     return voice;

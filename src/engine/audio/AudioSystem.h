@@ -42,21 +42,26 @@ class AudioSystem {
     AudioSystem& operator=(const AudioSystem&) = delete;
 
     bool open() const { return open_; }
-    /// Pauses or resumes every channel and the audio clock (app in the background, ads).
+    /// The game's global pause (full-screen ads): every channel and the audio clock stop.
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
+    /// The app's own pause (background, minimised), kept apart from the game's so that coming
+    /// back to the app does not resume sound that an ad paused.
+    void SetAppPaused(bool paused);
+    bool appPaused() const { return appPaused_; }
 
     /// The clip of a sound resource ("Sounds/hit", a .wav or .ogg file), loaded on first use
     /// and cached. Null when it is missing or cannot be decoded (logged once per name).
     std::shared_ptr<AudioClip> LoadClip(std::string_view name);
 
-    /// Moves the audio clock on (the frame loop calls it once per frame); ignored while paused.
+    /// Moves the audio clock on (the frame loop calls it once per frame); ignored while either
+    /// pause is on.
     void Advance(float seconds);
     /// Seconds of playback since start.
     double clock() const { return clock_; }
 
     /// Starts `clip` on a free channel at `volume` (0..1). Counted even when silent or when no
-    /// channel is free; a null clip does nothing. Paused while the global pause is on.
+    /// channel is free; a null clip does nothing. Starts paused while a pause is on.
     Voice Start(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume,
                 bool oneShot);
     /// The voice's channel is still playing its sound.
@@ -71,8 +76,13 @@ class AudioSystem {
   private:
     Log& log_;
     Resources& resources_;
+    void ApplyPause();
+    bool Halted() const { return paused_ || appPaused_; }
+
     bool open_ = false;
     bool paused_ = false;
+    bool appPaused_ = false;
+    bool mixerPaused_ = false;
     int bytesPerSecond_ = 0;
     double clock_ = 0;
     std::uint64_t nextSerial_ = 1;

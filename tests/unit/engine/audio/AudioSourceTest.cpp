@@ -163,6 +163,21 @@ TEST_F(AudioFixture, GlobalPauseHoldsPlaybackUntilResumed) {
     EXPECT_FALSE(src.isPlaying());
 }
 
+TEST_F(AudioFixture, ReturningToTheAppDoesNotResumeWhatTheGamePaused) {
+    auto& src = scene->CreateObject("Src").AddComponent<AudioSource>();
+    src.SetClip(audio().LoadClip("Sounds/half"));
+    src.Play();
+    audio().SetPaused(true);  // a full-screen ad
+    audio().SetAppPaused(true);
+    audio().SetAppPaused(false);
+    EXPECT_TRUE(audio().paused());
+    RunSeconds(1);
+    EXPECT_TRUE(src.isPlaying()) << "still held by the game's pause";
+    audio().SetPaused(false);
+    RunSeconds(0.6f);
+    EXPECT_FALSE(src.isPlaying());
+}
+
 TEST_F(AudioFixture, SwitchingTheObjectOffStopsItsSounds) {
     GameObject& obj = scene->CreateObject("Src");
     auto& src = obj.AddComponent<AudioSource>();

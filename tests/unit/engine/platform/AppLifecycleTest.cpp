@@ -60,7 +60,7 @@ TEST(AppLifecycle, GameTimeAndAudioStopWhileAwayAndResumeAfter) {
             int ticks = hooks.ticks;
             ASSERT_TRUE(eng->RunFrame(scene, &hooks));
             EXPECT_EQ(eng->appPaused(), step.paused);
-            EXPECT_EQ(eng->audio().paused(), step.paused);
+            EXPECT_EQ(eng->audio().appPaused(), step.paused);
             EXPECT_EQ(eng->time().time() > before, !step.paused);
             EXPECT_EQ(eng->time().frameCount(), frame + (step.paused ? 0 : 1));
             EXPECT_EQ(hooks.ticks, ticks + (step.paused ? 0 : 1));
