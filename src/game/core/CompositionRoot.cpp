@@ -1,6 +1,7 @@
 #include "game/core/CompositionRoot.h"
 
 #include "engine/events/HubResetList.h"
+#include "engine/platform/Trace.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ContentError.h"
 #include "engine/scene/PrefabLoader.h"
@@ -22,6 +23,9 @@ CompositionRoot::CompositionRoot(Engine& engine, Scene& scene)
 
     // Static hubs hold listeners of this scene only: they return to their do-nothing state
     // when the scene ends, so one process can build many scenes.
+    // Raises go to the trace file (when one is open) ahead of their listeners' reactions.
+    GameEvent::TraceTo(engine.trace());
+    GameTestEvent::TraceTo(engine.trace());
     HubResetList& resets = scene.Service<HubResetList>();
     GameEvent::RegisterReset(resets);
     GameTestEvent::RegisterReset(resets);
