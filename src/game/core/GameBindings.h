@@ -13,6 +13,8 @@ class Engine;
 class Scene;
 class AsyncProcessor;
 class PrefsCenter;
+class SignalThemeBuy;
+class SignalThemeSelect;
 
 struct GameBindings {
     GameBindings(Engine& engine, Scene& scene) : engine(engine), scene(scene) {}
@@ -22,6 +24,10 @@ struct GameBindings {
 
     /// Bound by MenuInstaller: a new object under the group "CompositionRoot".
     Single<AsyncProcessor> asyncProcessor{"AsyncProcessor"};
+
+    /// Declared by MenuInstaller::InstallSignals, in this order.
+    Single<SignalThemeBuy> signalThemeBuy{"SignalThemeBuy"};
+    Single<SignalThemeSelect> signalThemeSelect{"SignalThemeSelect"};
 
     Hooks hooks;
 };

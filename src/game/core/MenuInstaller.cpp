@@ -4,6 +4,7 @@
 #include "game/core/InstallerFile.h"
 #include "game/core/Installers.h"
 #include "game/core/SceneRefs.h"
+#include "game/core/ThemeSignals.h"
 
 namespace pb::MenuInstaller {
 
@@ -24,7 +25,10 @@ void InstallSettings(GameBindings& b, const JsonReader& settings, const SceneRef
     settings.ExpectOnlyKeys({});
 }
 
-void InstallSignals(GameBindings& b) {}
+void InstallSignals(GameBindings& b) {
+    b.signalThemeBuy.Bind([] { return std::make_shared<SignalThemeBuy>(); });
+    b.signalThemeSelect.Bind([] { return std::make_shared<SignalThemeSelect>(); });
+}
 
 }  // namespace
 

@@ -115,3 +115,32 @@ TEST(CompositionRoot, BrokenInstallerFilesStopStartUpNamingFileAndField) {
 
 }  // namespace
 }  // namespace pb
+
+#include "game/core/ThemeSignals.h"
+
+namespace pb {
+namespace {
+
+TEST(CompositionRoot, ThemeSignalsAreSingleObjectsThatDeliverInOrder) {
+    test::HeadlessEngine eng;
+    RegisterGameComponents(eng->registry());
+    Scene scene(*eng);
+    CompositionRoot root(*eng, scene);
+    GameBindings& b = root.bindings();
+    EXPECT_EQ(&b.signalThemeSelect.Get(), &b.signalThemeSelect.Get());
+
+    std::vector<std::string> heard;
+    int first = 0, second = 0;
+    b.signalThemeSelect.Get().event().Add(&first, [&](const std::string& n) { heard.push_back("1:" + n); });
+    b.signalThemeSelect.Get().event().Add(&second, [&](const std::string& n) { heard.push_back("2:" + n); });
+    b.signalThemeSelect.Get().Fire("desert");
+    EXPECT_EQ(heard, (std::vector<std::string>{"1:desert", "2:desert"}));
+
+    int bought = 0;
+    b.signalThemeBuy.Get().event().Add(&bought, [&] { ++bought; });
+    b.signalThemeBuy.Get().Fire();
+    EXPECT_EQ(bought, 1);
+}
+
+}  // namespace
+}  // namespace pb
