@@ -53,7 +53,11 @@ CompositionRoot::~CompositionRoot() { Dispose(); }
 void CompositionRoot::Initialize() {
     if (initialized_) return;
     initialized_ = true;
-    for (auto& hook : bindings_->hooks.initialize()) hook.call();
+    Trace& trace = engine_.trace();
+    for (auto& hook : bindings_->hooks.initialize()) {
+        if (trace.enabled()) trace.Write({{"kind", "hook"}, {"phase", "initialize"}, {"name", hook.name}});
+        hook.call();
+    }
 }
 
 void CompositionRoot::Tick() {
@@ -63,7 +67,11 @@ void CompositionRoot::Tick() {
 void CompositionRoot::Dispose() {
     if (disposed_) return;
     disposed_ = true;
-    for (auto& hook : bindings_->hooks.dispose()) hook.call();
+    Trace& trace = engine_.trace();
+    for (auto& hook : bindings_->hooks.dispose()) {
+        if (trace.enabled()) trace.Write({{"kind", "hook"}, {"phase", "dispose"}, {"name", hook.name}});
+        hook.call();
+    }
 }
 
 }  // namespace pb
