@@ -38,7 +38,7 @@ class RectTransform : public Component {
     static Placement Fill(const UiRect& parentRect);
 
     /// The element's rectangle in its own space (pivot at the origin), laid out in its current
-    /// parent chain; zero when the object is not under a live Canvas.
+    /// parent chain, also while hidden; zero when the object is under no Canvas.
     UiRect rect() const;
     /// Sets the size along one axis, keeping the anchors (sizeDelta absorbs the difference).
     void SetSizeWithCurrentAnchors(Axis axis, float size);

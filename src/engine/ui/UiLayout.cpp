@@ -45,7 +45,9 @@ UiFrame UiLayout::Child(const UiFrame& parent, const GameObject& child, float ex
 }
 
 std::optional<UiFrame> UiLayout::Resolve(const GameObject& object) {
-    if (const auto* canvas = object.GetComponent<Canvas>(); canvas && canvas->IsActiveAndEnabled())
+    // Hidden panels and templates still have rectangles: an enabled canvas is a root even while
+    // its object is switched off.
+    if (const auto* canvas = object.GetComponent<Canvas>(); canvas && canvas->enabled())
         return CanvasFrame(*canvas, canvas->screenSize());
     const Transform* parent = object.transform().parent();
     if (!parent) return std::nullopt;

@@ -27,8 +27,8 @@ class UiLayout {
     /// A child laid out in its parent's frame; `extraScale` multiplies its own scale (a
     /// button's pressed look).
     static UiFrame Child(const UiFrame& parent, const GameObject& child, float extraScale = 1);
-    /// The frame of any object under a live canvas (the nearest Canvas above or on it), or
-    /// nullopt.
+    /// The frame of any object under a canvas (the nearest enabled Canvas on it or above it,
+    /// active or not), or nullopt.
     static std::optional<UiFrame> Resolve(const GameObject& object);
 
     /// A screen point in the element's own space; nullopt when the element is collapsed

@@ -125,12 +125,17 @@ TEST(UiLayout, SizeWithCurrentAnchorsAbsorbsTheAnchorSpan) {
     EXPECT_NEAR(child.rect().height, 50, 1e-3f);
 }
 
-TEST(UiLayout, ObjectsOutsideALiveCanvasHaveNoFrame) {
+TEST(UiLayout, HiddenElementsKeepTheirRectanglesButLooseOnesHaveNone) {
     test::UiTestScene t;
-    auto& box = t.Box("Box", {0, 0}, {10, 10});
+    auto& panel = t.Add("Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, 0});
+    auto& item =
+        t.Add("Item", {0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, &panel.gameObject());
+    panel.gameObject().SetActive(false);
     t.canvasObject->SetActive(false);
-    EXPECT_FALSE(UiLayout::Resolve(box.gameObject()));
-    EXPECT_EQ(box.rect().width, 0);
+    EXPECT_NEAR(item.rect().width, 950, 1e-3f) << "a shop laid out before it is shown";
+    t.canvas->SetEnabled(false);
+    EXPECT_FALSE(UiLayout::Resolve(item.gameObject()));
+    EXPECT_EQ(item.rect().width, 0);
     GameObject& loose = t.scene->CreateObject("Loose");
     EXPECT_FALSE(UiLayout::Resolve(loose));
 }
