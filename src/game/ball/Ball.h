@@ -7,6 +7,7 @@
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
+#include "engine/scene/Transform.h"
 #include "game/ball/BallStates.h"
 
 namespace pb {
@@ -22,7 +23,6 @@ class Rigidbody2D;
 class Scene;
 class SceneRefs;
 class TrailMaker;
-class Transform;
 
 /// Built once per scene (shared_ptr, it listens to the BallHooks events). Main thread only.
 class Ball : public std::enable_shared_from_this<Ball> {
@@ -86,11 +86,11 @@ class Ball : public std::enable_shared_from_this<Ball> {
     Transform& TransBall() const { return sceneSettings_.BallObj(); }
     Vec3 GetPos() const { return Position(); }
     /// World position of the ball object.
-    Vec3 Position() const;
-    void SetPosition(Vec3 position);
+    Vec3 Position() const { return TransBall().position(); }
+    void SetPosition(Vec3 position) { TransBall().SetPosition(position); }
     /// World rotation of the ball object.
-    Quat Rotation() const;
-    void SetRotation(Quat rotation);
+    Quat Rotation() const { return TransBall().rotation(); }
+    void SetRotation(Quat rotation) { TransBall().SetRotation(rotation); }
     Rigidbody2D& RigidBall() const { return sceneSettings_.RigiBall(); }
     Collider2D& ColliderBall() const { return sceneSettings_.ColliderBall(); }
     /// Null when the scene gives the ball no audio source.

@@ -6,6 +6,7 @@
 #include "engine/scene/ContentError.h"
 #include "engine/scene/PrefabLoader.h"
 #include "engine/scene/Scene.h"
+#include "game/ball/BallHooks.h"
 #include "game/core/AsyncProcessor.h"
 #include "game/core/GameEvent.h"
 #include "game/core/GameTestEvent.h"
@@ -29,6 +30,7 @@ CompositionRoot::CompositionRoot(Engine& engine, Scene& scene)
     HubResetList& resets = scene.Service<HubResetList>();
     GameEvent::RegisterReset(resets);
     GameTestEvent::RegisterReset(resets);
+    BallHooks::RegisterReset(resets);
 
     // Every file is read before anything is built, so a broken file stops start-up cleanly.
     const Resources& res = engine.resources();

@@ -1,6 +1,7 @@
 #include "game/core/GameComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/ball/BallComponents.h"
 #include "game/core/AsyncProcessor.h"
 #include "game/core/SoundComponents.h"
 #include "game/trail/TrailComponents.h"
@@ -15,6 +16,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
         });
     RegisterSoundComponents(registry);
     RegisterTrailComponents(registry);
+    RegisterBallComponents(registry);
 }
 
 }  // namespace pb

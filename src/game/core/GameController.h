@@ -9,11 +9,14 @@
 #include <memory>
 #include <string>
 
+#include "engine/time/Routine.h"
+#include "game/core/AudioClipHolder.h"
 #include "game/core/PrefsCenter.h"
 
 namespace pb {
 
 class AsyncProcessor;
+class AudioPlayer;
 class Ball;
 class CameraCtrl;
 class Engine;
@@ -39,6 +42,8 @@ class GameController : public std::enable_shared_from_this<GameController> {
     /// Designer values; every field is required.
     struct Settings {
         bool useTapToStart = false;
+        /// Played on the menu's audio source when the ball goes out of bounds or time is up.
+        AudioClipHolder clipGameOver;
         bool bonusesInMenuGameover = false;
         bool interAdWhenBtnClose = false;
         /// Seconds a state text stays before the game moves on.
@@ -49,6 +54,7 @@ class GameController : public std::enable_shared_from_this<GameController> {
         std::string textChipIn;
 
         bool UseTapToStart() const { return useTapToStart; }
+        const AudioClipHolder& ClipGameOver() const { return clipGameOver; }
         bool IsBonusesInMenuGameover() const { return bonusesInMenuGameover; }
         bool IsInterAdWhenBtnClose() const { return interAdWhenBtnClose; }
         float DurTxtState() const { return durTxtState; }
@@ -63,7 +69,7 @@ class GameController : public std::enable_shared_from_this<GameController> {
     /// Every reference is a single of the bindings and outlives the controller.
     GameController(Scene& scene, Settings settings, Ball& ball, PunchCursor& punchCursor,
                    AsyncProcessor& asyncProcessor, CameraCtrl& cameraCtrl,
-                   LevelsManager& levelManager);
+                   LevelsManager& levelManager, AudioPlayer& auPlayer);
     GameController(const GameController&) = delete;
     GameController& operator=(const GameController&) = delete;
 
@@ -104,6 +110,10 @@ class GameController : public std::enable_shared_from_this<GameController> {
 
   private:
     void SetState(GameStates state);
+    /// The injected menu handler; a missing injection is a wiring error (std::logic_error).
+    MenuHandler& Menu() const;
+    /// Out of bounds and time up: the text, the game-over sound, then the menus.
+    void EndRun(const std::string& text);
     void SetUpTapToStart();
     void UpdateTapToStart();
     void StartingState();
@@ -112,6 +122,10 @@ class GameController : public std::enable_shared_from_this<GameController> {
     void RestartState();
     void InterstitialAdShow();
     void Subscribe();
+    /// After the hole text: the HUD start state and the camera's glide to the next hole.
+    static Routine WaitAndLevelComplete(std::shared_ptr<GameController> self, float waitTime);
+    /// After the out-of-bounds or time-up text: the interstitial cadence and the menu.
+    static Routine WaitAndBeforGameOverMenus(std::shared_ptr<GameController> self, float waitTime);
 
     Scene& scene_;
     Engine& engine_;
@@ -124,6 +138,7 @@ class GameController : public std::enable_shared_from_this<GameController> {
     AsyncProcessor& asyncProcessor_;
     CameraCtrl& cameraCtrl_;
     LevelsManager& levelManager_;
+    AudioPlayer& auPlayer_;
     MenuHandler* menuHandler_ = nullptr;
 
     GameStates state_ = GameStates::WaitingToStart;
