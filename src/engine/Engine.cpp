@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsMaterialCache.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/AndroidBridge.h"
 #include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Random.h"
@@ -60,6 +61,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     if (options_.assetsDir.empty()) options_.assetsDir = PARBOUNCE_DEFAULT_ASSETS;
 
     app_ = std::make_unique<Application>(log_, options_.dataDir, !options_.headless);
+    androidBridge_ = std::make_unique<AndroidBridge>();
     random_ = std::make_unique<Random>(options_.seed ? *options_.seed : ClockSeed());
     trace_ = std::make_unique<Trace>(time_);
     if (!options_.traceFile.empty() && !trace_->Open(options_.traceFile))

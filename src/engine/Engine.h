@@ -31,6 +31,7 @@ class RenderAssets;
 class TextRenderer;
 class ScreenCapture;
 class PhysicsMaterialCache;
+class AndroidBridge;
 
 struct EngineOptions {
     bool headless = false;
@@ -83,6 +84,8 @@ public:
     TextRenderer& textRenderer() { return *textRenderer_; }
     ScreenCapture& screenCapture() { return *screenCapture_; }
     PhysicsMaterialCache& physicsMaterials() { return *physicsMaterials_; }
+    /// Calls into the Android platform classes (recorded; no Java VM in this build).
+    AndroidBridge& androidBridge() { return *androidBridge_; }
 
     /// Runs one frame of `scene`. Returns false when the player closed the window. While the
     /// app is paused (background, minimised, unfocused) it only follows events: no time passes
@@ -113,6 +116,7 @@ private:
     std::unique_ptr<TextRenderer> textRenderer_;
     std::unique_ptr<ScreenCapture> screenCapture_;
     std::unique_ptr<PhysicsMaterialCache> physicsMaterials_;
+    std::unique_ptr<AndroidBridge> androidBridge_;
 
     void PollEvents();
     void SetAppPaused(bool paused);

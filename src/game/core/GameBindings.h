@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/core/Single.h"
+#include "game/services/ShareSettings.h"
 
 namespace pb {
 
@@ -21,6 +22,11 @@ struct GameBindings {
 
     Engine& engine;
     Scene& scene;
+
+    /// ParbounceSettingsInstaller's `share`.
+    ShareSettings::Settings share;
+    /// Bound by ParbounceInstaller; holds `share` only.
+    Single<ShareSettings> shareSettings{"ShareSettings"};
 
     /// Bound by MenuInstaller: a new object under the group "CompositionRoot".
     Single<AsyncProcessor> asyncProcessor{"AsyncProcessor"};

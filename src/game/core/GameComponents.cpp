@@ -4,6 +4,7 @@
 #include "game/ball/BallComponents.h"
 #include "game/core/AsyncProcessor.h"
 #include "game/core/SoundComponents.h"
+#include "game/services/ServiceComponents.h"
 #include "game/trail/TrailComponents.h"
 
 namespace pb {
@@ -17,6 +18,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterSoundComponents(registry);
     RegisterTrailComponents(registry);
     RegisterBallComponents(registry);
+    RegisterServiceComponents(registry);
 }
 
 }  // namespace pb

@@ -2,12 +2,15 @@
 #include "game/core/InstallerFile.h"
 #include "game/core/Installers.h"
 #include "game/core/SceneRefs.h"
+#include "game/services/ShareSettings.h"
 
 namespace pb::ParbounceInstaller {
 
 namespace {
 
-void InstallParbounce(GameBindings& b) {}
+void InstallParbounce(GameBindings& b) {
+    b.shareSettings.Bind([&b] { return std::make_shared<ShareSettings>(b.share); });
+}
 
 void InstallSettings(GameBindings& b, const JsonReader& settings, const SceneRefs& refs) {
     settings.ExpectOnlyKeys({});

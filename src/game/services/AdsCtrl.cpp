@@ -1,0 +1,17 @@
+#include "game/services/AdsCtrl.h"
+
+#include "engine/Engine.h"
+#include "engine/events/HubResetList.h"
+#include "engine/platform/Log.h"
+
+namespace pb {
+
+Event<> AdsCtrl::OnRewVideoFinished;
+
+AdsCtrl::AdsCtrl(Scene& scene) : log_(scene.engine().log()) {}
+
+void AdsCtrl::RewardedVideo() { log_.Debug("Myreviveee"); }
+
+void AdsCtrl::RegisterReset(HubResetList& list) { list.Add(OnRewVideoFinished); }
+
+}  // namespace pb

@@ -1,0 +1,11 @@
+#pragma once
+// Content loaders of the services' scene components.
+
+namespace pb {
+
+class ComponentRegistry;
+
+/// ShareNotice: { "type": "ShareNotice", "seconds": 4 } (seconds above 0).
+void RegisterServiceComponents(ComponentRegistry& registry);
+
+}  // namespace pb
