@@ -1,0 +1,377 @@
+#include "TemplateWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "JsonText.h"
+#include "MeshData.h"
+#include "Outline.h"
+
+namespace pb::levels {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// Course materials (re-tinted by the themes) and other assets the templates name.
+constexpr const char* kGrassUpMat = "Materials/grassUpMat";
+constexpr const char* kGrassMiddleMat = "Materials/grassMiddleMat";
+constexpr const char* kShadowMat = "Materials/shadowMat";
+constexpr const char* kGroundMat = "Materials/groundMat";
+constexpr const char* kThemeObjMat = "Materials/themeObjMat";
+constexpr const char* kEnvironMat = "Materials/environMat";
+constexpr const char* kFlagMat = "Materials/flagMat";
+constexpr const char* kHoleAboveMat = "Materials/holeAboveMat";
+constexpr const char* kHoleUnderMat = "Materials/holeUnder";
+constexpr const char* kCoinMat = "Materials/coinMat";
+constexpr const char* kCoursePhysics = "Physics/Course";
+
+// Depths below the surface of the three strips that lie on the earth.
+constexpr float kGrassDepth = 0.18f;
+constexpr float kMiddleDepth = 0.30f;
+constexpr float kShadowDepth = 0.46f;
+// The earth reaches this far below the level's lowest point, so it fills every screen shape.
+constexpr float kEarthDepth = 30.0f;
+// Markers: the lowest point the view must show lies this far below the lowest ground point;
+// the highest this far above the highest thing of the level.
+constexpr float kBottomMargin = 1.0f;
+constexpr float kTopMargin = 0.3f;
+
+constexpr float kHoleRimDepth = 0.18f;
+constexpr float kPoleHalfWidth = 0.04f;
+// The pole stands near the cup's right wall: a ball stopped by it drops into the cup.
+constexpr float kPoleInset = 0.15f;
+constexpr float kPennantLength = 0.75f;
+constexpr float kPennantHeight = 0.5f;
+constexpr float kCoinRadius = 0.3f;
+// A ball resting on the ground has its centre this high.
+constexpr float kBallCentreHeight = 0.25f;
+
+constexpr float kDecorZ = 0.1f;
+constexpr float kCloudZ = 5.0f;
+constexpr float kHoleUnderZ = 0.5f;
+constexpr float kHoleAboveZ = 0.45f;
+constexpr float kCoinZ = -0.2f;
+
+json Vec(Vec2 v, float z = 0) { return {Round4(v.x), Round4(v.y), Round4(z)}; }
+
+json Node(const std::string& name, Vec2 pos, float z = 0) {
+    return {{"name", name}, {"position", Vec(pos, z)}};
+}
+
+json MeshComponents(const MeshData& mesh, const char* material, int sortingOrder) {
+    return json::array({{{"type", "MeshFilter"}, {"mesh", mesh.ToJson()}},
+                        {{"type", "MeshRenderer"}, {"material", material}, {"sortingOrder", sortingOrder}}});
+}
+
+json MeshNode(const std::string& name, Vec2 pos, MeshData mesh, const char* material, int order,
+              float z = 0) {
+    mesh.MakeLocal(pos);
+    json n = Node(name, pos, z);
+    n["components"] = MeshComponents(mesh, material, order);
+    return n;
+}
+
+/// A strip below a run of surface points, `top` to `bottom` deep. `upperFirst` decides which
+/// vertex of each pair comes first, which puts the run's first surface point at vertex 1
+/// (lower first) or at vertex 0 (upper first).
+void AddStrip(MeshData& mesh, const std::vector<Vec2>& run, float top, float bottom, bool upperFirst) {
+    float total = 0;
+    for (size_t i = 1; i < run.size(); ++i) total += Vec2::Distance(run[i - 1], run[i]);
+    float along = 0;
+    int base = static_cast<int>(mesh.vertices.size());
+    for (size_t i = 0; i < run.size(); ++i) {
+        if (i > 0) along += Vec2::Distance(run[i - 1], run[i]);
+        float u = total > 0 ? along / total : 0;
+        Vec2 upper = run[i] - Vec2{0, top}, lower = run[i] - Vec2{0, bottom};
+        if (upperFirst) {
+            mesh.Add(upper, {u, 1});
+            mesh.Add(lower, {u, 0});
+        } else {
+            mesh.Add(lower, {u, 0});
+            mesh.Add(upper, {u, 1});
+        }
+    }
+    for (size_t i = 0; i + 1 < run.size(); ++i) {
+        if (run[i].x == run[i + 1].x) continue;  // a wall: no strip on its face
+        int a0 = base + static_cast<int>(2 * i), a1 = a0 + 1, b0 = a0 + 2, b1 = a0 + 3;
+        mesh.Triangle(a0, a1, b1);
+        mesh.Triangle(a0, b1, b0);
+    }
+}
+
+struct Runs {
+    std::vector<Vec2> left, right;
+};
+
+Runs SplitRuns(const Outline& o) {
+    Runs r;
+    size_t leftEnd, rightStart;
+    if (o.cupLeft) {
+        leftEnd = *o.cupLeft;
+        rightStart = *o.cupRight;
+    } else {
+        leftEnd = rightStart = o.points.size() / 2;
+    }
+    r.left.assign(o.points.begin(), o.points.begin() + static_cast<std::ptrdiff_t>(leftEnd) + 1);
+    r.right.assign(o.points.begin() + static_cast<std::ptrdiff_t>(rightStart), o.points.end());
+    std::reverse(r.right.begin(), r.right.end());
+    return r;
+}
+
+json FieldParts(const Outline& o) {
+    Runs runs = SplitRuns(o);
+    Vec2 leftJoin = o.points.front(), rightJoin = o.points.back();
+    Vec2 mid{o.Width() / 2, 0};
+    json parts = json::array();
+
+    MeshData grassL, grassR;
+    AddStrip(grassL, runs.left, 0, kGrassDepth, false);
+    AddStrip(grassR, runs.right, 0, kGrassDepth, true);
+    // The end pieces sit at the join points, so they are the left-most and right-most pieces.
+    parts.push_back(MeshNode("GrassL", leftJoin, grassL, kGrassUpMat, 3));
+    parts.push_back(MeshNode("GrassR", rightJoin, grassR, kGrassUpMat, 3));
+
+    MeshData middle, shadow;
+    for (const auto* run : {&runs.left, &runs.right}) {
+        AddStrip(middle, *run, kGrassDepth, kMiddleDepth, true);
+        AddStrip(shadow, *run, kMiddleDepth, kShadowDepth, true);
+    }
+    parts.push_back(MeshNode("GrassMiddle", mid, middle, kGrassMiddleMat, 2));
+    parts.push_back(MeshNode("Shadow", mid, shadow, kShadowMat, 1));
+
+    std::vector<Vec2> earth = o.points;
+    float floor = o.MinY() - kEarthDepth;
+    earth.push_back({o.Width(), floor});
+    earth.push_back({0, floor});
+    MeshData body;
+    if (!body.Polygon(earth)) throw OutlineError("the ground outline cannot be triangulated");
+    body.FitUvToBounds();
+    parts.push_back(MeshNode("Earth", mid, body, kGroundMat, 0));
+
+    json holder = Node("FieldPartsHolder", {0, 0});
+    holder["children"] = parts;
+    return holder;
+}
+
+json GroundCollider(const Outline& o) {
+    json points = json::array();
+    for (Vec2 p : o.points) points.push_back({Round4(p.x), Round4(p.y)});
+    json n = Node("GroundUp", {0, 0});
+    n["components"] = json::array(
+        {{{"type", "ChainCollider2D"}, {"points", points}, {"material", kCoursePhysics}}});
+    return n;
+}
+
+json HoleNode(const CupSource& cup, float groundY) {
+    float half = cup.width / 2;
+    MeshData under, above;
+    under.Rect({-half, -cup.depth}, {half, -kHoleRimDepth});
+    above.Rect({-half, -kHoleRimDepth}, {half, 0});
+    json underNode = Node("HoleUnder", {0, 0}, kHoleUnderZ);
+    underNode["components"] = MeshComponents(under, kHoleUnderMat, 0);
+    json aboveNode = Node("HoleAbove", {0, 0}, kHoleAboveZ);
+    aboveNode["components"] = MeshComponents(above, kHoleAboveMat, 0);
+    json trigger = Node("LevelCompleteCollider", {0, -cup.depth + 0.2f});
+    trigger["components"] = json::array(
+        {{{"type", "BoxCollider2D"}, {"size", {Round4(cup.width - 0.2f), 0.3}}, {"isTrigger", true}}});
+    json hole = Node("Hole", {cup.x, groundY});
+    hole["children"] = json::array({underNode, aboveNode, trigger});
+    return hole;
+}
+
+/// The flag object is a unit-high box scaled to the pole's length, so its position and
+/// scale describe the pole (the chip-in bonus rises from its top).
+json FlagNode(const CupSource& cup, float groundY, float height) {
+    float length = cup.depth + height;
+    Vec2 pos{cup.x + cup.width / 2 - kPoleInset, groundY - cup.depth + length / 2};
+    MeshData mesh;
+    int a = mesh.Add({-kPoleHalfWidth, -0.5f}, {0, 0});
+    int b = mesh.Add({kPoleHalfWidth, -0.5f}, {0.1f, 0});
+    int c = mesh.Add({kPoleHalfWidth, 0.5f}, {0.1f, 1});
+    int d = mesh.Add({-kPoleHalfWidth, 0.5f}, {0, 1});
+    mesh.Triangle(a, b, c);
+    mesh.Triangle(a, c, d);
+    int p0 = mesh.Add({kPoleHalfWidth, 0.5f}, {0.1f, 1});
+    int p1 = mesh.Add({kPoleHalfWidth, 0.5f - kPennantHeight / length}, {0.1f, 0});
+    int p2 = mesh.Add({kPoleHalfWidth + kPennantLength, 0.5f - kPennantHeight / (2 * length)}, {1, 0.5f});
+    mesh.Triangle(p0, p1, p2);
+    json flag = Node("Flag", pos);
+    flag["scale"] = {1, Round4(length), 1};
+    flag["components"] = json::array({{{"type", "BoxCollider2D"}, {"size", {Round4(2 * kPoleHalfWidth), 1}}},
+                                      {{"type", "MeshFilter"}, {"mesh", mesh.ToJson()}},
+                                      {{"type", "MeshRenderer"}, {"material", kFlagMat}, {"sortingOrder", 0}}});
+    return flag;
+}
+
+json CoinNode(const std::string& name, Vec2 pos) {
+    MeshData disc;
+    disc.Disc({0, 0}, kCoinRadius, 20);
+    json value = Node("Value", {0, 0}, -0.01f);
+    value["components"] = json::array({{{"type", "TextMesh"},
+                                        {"text", "0"},
+                                        {"fontSize", 32},
+                                        {"characterSize", 0.012},
+                                        {"color", "#6b4200"},
+                                        {"anchor", "MiddleCenter"},
+                                        {"sortingOrder", 6}}});
+    json coin = Node(name, pos, kCoinZ);
+    coin["components"] = json::array({{{"type", "CircleCollider2D"}, {"radius", kCoinRadius}, {"isTrigger", true}},
+                                      {{"type", "MeshFilter"}, {"mesh", disc.ToJson()}},
+                                      {{"type", "MeshRenderer"}, {"material", kCoinMat}, {"sortingOrder", 5}}});
+    coin["children"] = json::array({value});
+    return coin;
+}
+
+std::vector<Vec2> CoinPositions(const LevelSource& src, const Outline& o, float cupY) {
+    std::vector<Vec2> out = src.coins;
+    if (src.coinArc) {
+        Vec2 a{src.tee, o.SurfaceY(src.tee) + kBallCentreHeight};
+        Vec2 b{src.cup->x, cupY + 0.4f};
+        float top = std::max(a.y, b.y) + src.coinArc->apex;
+        float p = std::sqrt(top - a.y), q = std::sqrt(top - b.y);
+        float xm = (a.x * q + b.x * p) / (p + q);
+        float k = (top - a.y) / ((xm - a.x) * (xm - a.x));
+        auto arcY = [&](float x) { return top - k * (x - xm) * (x - xm); };
+        // The coins are only worth their place when a ball can fly the whole arc.
+        for (float x = a.x + 0.5f; x < b.x - 0.5f; x += 0.1f) {
+            if (arcY(x) - kBallCentreHeight < o.SurfaceY(x) + 0.05f)
+                throw OutlineError("the coin arc runs into the ground at x " + std::to_string(x));
+        }
+        for (float f : src.coinArc->at) {
+            float x = a.x + f * (b.x - a.x);
+            out.push_back({x, arcY(x)});
+        }
+    }
+    for (Vec2 c : out) {
+        if (c.x < 0 || c.x > o.Width())
+            throw OutlineError("a coin at x " + std::to_string(c.x) + " lies outside the level");
+        if (c.y - kCoinRadius < o.SurfaceY(c.x) + 0.2f)
+            throw OutlineError("a coin at x " + std::to_string(c.x) + " lies in or too near the ground");
+    }
+    return out;
+}
+
+struct DecorShape {
+    MeshData mesh;
+    float top;  // height of the shape above its base
+};
+
+DecorShape DecorMesh(const DecorSource& d) {
+    DecorShape s;
+    float k = d.size;
+    switch (d.kind) {
+        case DecorKind::Tree:
+            s.mesh.Rect({-0.08f * k, 0}, {0.08f * k, 1.0f * k});
+            s.mesh.Disc({0, 1.25f * k}, 0.5f * k, 16);
+            s.mesh.Disc({-0.32f * k, 0.98f * k}, 0.34f * k, 14);
+            s.mesh.Disc({0.32f * k, 0.98f * k}, 0.36f * k, 14);
+            s.top = 1.75f * k;
+            break;
+        case DecorKind::Bush:
+            s.mesh.Disc({-0.35f * k, 0.12f * k}, 0.32f * k, 14);
+            s.mesh.Disc({0, 0.2f * k}, 0.42f * k, 16);
+            s.mesh.Disc({0.36f * k, 0.1f * k}, 0.3f * k, 14);
+            s.top = 0.62f * k;
+            break;
+        case DecorKind::Rock:
+            s.mesh.Polygon({{-0.5f * k, 0},
+                            {0.48f * k, 0},
+                            {0.5f * k, 0.12f * k},
+                            {0.26f * k, 0.4f * k},
+                            {-0.1f * k, 0.46f * k},
+                            {-0.42f * k, 0.28f * k}});
+            s.top = 0.46f * k;
+            break;
+        case DecorKind::Cloud:
+            s.mesh.Disc({0, 0}, 0.5f * k, 18);
+            s.mesh.Disc({-0.55f * k, -0.12f * k}, 0.36f * k, 16);
+            s.mesh.Disc({0.58f * k, -0.1f * k}, 0.4f * k, 16);
+            s.mesh.Disc({0.22f * k, 0.26f * k}, 0.34f * k, 16);
+            s.top = 0.6f * k;
+            break;
+    }
+    s.mesh.FitUvToBounds();
+    return s;
+}
+
+json DecorNodes(const LevelSource& src, const Outline& o) {
+    json nodes = json::array();
+    int n = 0;
+    for (const DecorSource& d : src.decor) {
+        DecorShape shape = DecorMesh(d);
+        std::string name;
+        Vec2 pos;
+        float z = kDecorZ;
+        const char* material = kThemeObjMat;
+        switch (d.kind) {
+            case DecorKind::Tree: name = "Tree"; break;
+            case DecorKind::Bush: name = "Bush"; break;
+            case DecorKind::Rock: name = "Rock"; break;
+            case DecorKind::Cloud: name = "Cloud"; break;
+        }
+        if (d.kind == DecorKind::Cloud) {
+            pos = d.at;
+            z = kCloudZ;
+            material = kEnvironMat;
+        } else {
+            if (d.at.x < 0 || d.at.x > o.Width())
+                throw OutlineError("the " + name + " at x " + std::to_string(d.at.x) + " lies outside the level");
+            // Sunk a little, so the grass hides its foot on a slope.
+            pos = {d.at.x, o.SurfaceY(d.at.x) - 0.12f};
+        }
+        json node = Node(name + std::to_string(n++), pos, z);
+        node["components"] = MeshComponents(shape.mesh, material, -1);
+        nodes.push_back(node);
+    }
+    json holder = Node("Decor", {0, 0});
+    holder["children"] = nodes;
+    return holder;
+}
+
+}  // namespace
+
+json BuildTemplate(const LevelSource& src) {
+    std::vector<GroundPoint> ground = src.ground;
+    if (src.kind == SourceKind::Filler && ground.size() == 2) {
+        // The two end pieces need a point to split at.
+        ground.insert(ground.begin() + 1, GroundPoint{Vec2::Lerp(ground[0].at, ground[1].at, 0.5f), 0});
+    }
+    Outline o = BuildOutline(ground, src.kind == SourceKind::Hole ? src.cup : std::nullopt);
+    float mid = o.Width() / 2;
+
+    json children = json::array({FieldParts(o), GroundCollider(o)});
+    float top = o.MaxY();
+    if (src.kind == SourceKind::Hole) {
+        float teeY = o.SurfaceY(src.tee);
+        for (float dx : {-0.4f, 0.4f}) {
+            if (std::fabs(o.SurfaceY(src.tee + dx) - teeY) > 1e-3f)
+                throw OutlineError("the ground must be flat 0.4 either side of the ball spot");
+        }
+        float cupY = o.points[*o.cupLeft].y;
+        children.push_back(HoleNode(*src.cup, cupY));
+        children.push_back(FlagNode(*src.cup, cupY, src.flagHeight));
+        top = std::max(top, cupY + src.flagHeight);
+        json coins = json::array();
+        std::vector<Vec2> positions = CoinPositions(src, o, cupY);
+        for (size_t i = 0; i < positions.size(); ++i) {
+            std::string name = i == 0 ? "Coin" : "Coin (" + std::to_string(i) + ")";
+            coins.push_back(CoinNode(name, positions[i]));
+            top = std::max(top, positions[i].y + kCoinRadius);
+        }
+        json rewards = Node("Rewards", {0, 0});
+        rewards["children"] = coins;
+        children.push_back(rewards);
+        children.push_back(Node("BallPos", {src.tee, teeY}));
+    }
+    children.push_back(Node("TopObj", {mid, top + kTopMargin}));
+    children.push_back(Node("ButtomObj", {mid, o.MinY() - kBottomMargin}));
+    if (!src.decor.empty()) children.push_back(DecorNodes(src, o));
+
+    json root = Node(src.name, {0, 0});
+    root["children"] = children;
+    return root;
+}
+
+}  // namespace pb::levels
