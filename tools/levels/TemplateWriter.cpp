@@ -14,18 +14,19 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-// Course materials (re-tinted by the themes) and other assets the templates name.
-constexpr const char* kGrassUpMat = "Materials/grassUpMat";
-constexpr const char* kGrassMiddleMat = "Materials/grassMiddleMat";
-constexpr const char* kShadowMat = "Materials/shadowMat";
-constexpr const char* kGroundMat = "Materials/groundMat";
-constexpr const char* kThemeObjMat = "Materials/themeObjMat";
-constexpr const char* kEnvironMat = "Materials/environMat";
-constexpr const char* kFlagMat = "Materials/flagMat";
-constexpr const char* kHoleAboveMat = "Materials/holeAboveMat";
-constexpr const char* kHoleUnderMat = "Materials/holeUnder";
-constexpr const char* kCoinMat = "Materials/coinMat";
-constexpr const char* kCoursePhysics = "Physics/Course";
+// Materials (under Materials/, the course ones re-tinted by the themes) and the physics
+// material (under Physics/) that the templates name.
+constexpr const char* kGrassUpMat = "grassUpMat";
+constexpr const char* kGrassMiddleMat = "grassMiddleMat";
+constexpr const char* kShadowMat = "shadowMat";
+constexpr const char* kGroundMat = "groundMat";
+constexpr const char* kThemeObjMat = "themeObjMat";
+constexpr const char* kEnvironMat = "environMat";
+constexpr const char* kFlagMat = "flagMat";
+constexpr const char* kHoleAboveMat = "holeAboveMat";
+constexpr const char* kHoleUnderMat = "holeUnder";
+constexpr const char* kCoinMat = "coinMat";
+constexpr const char* kCoursePhysics = "Course";
 
 // Depths below the surface of the three strips that lie on the earth.
 constexpr float kGrassDepth = 0.18f;
@@ -211,8 +212,8 @@ json CoinNode(const std::string& name, Vec2 pos) {
     json value = Node("Value", {0, 0}, -0.01f);
     value["components"] = json::array({{{"type", "TextMesh"},
                                         {"text", "0"},
-                                        {"fontSize", 32},
-                                        {"characterSize", 0.012},
+                                        {"fontSize", 48},
+                                        {"characterSize", 0.07},
                                         {"color", "#6b4200"},
                                         {"anchor", "MiddleCenter"},
                                         {"sortingOrder", 6}}});
