@@ -6,6 +6,9 @@
 #include <memory>
 
 #include "game/core/Single.h"
+#include "game/course/CameraCtrl.h"
+#include "game/course/CameraRatioMaker.h"
+#include "game/course/LevelsManager.h"
 #include "game/services/ShareSettings.h"
 
 namespace pb {
@@ -34,6 +37,17 @@ struct GameBindings {
     /// Declared by MenuInstaller::InstallSignals, in this order.
     Single<SignalThemeBuy> signalThemeBuy{"SignalThemeBuy"};
     Single<SignalThemeSelect> signalThemeSelect{"SignalThemeSelect"};
+
+    // The course: settings records, scene reference records and singles.
+    LevelsManager::Settings levelsSettings;
+    CameraCtrl::Settings cameraSettings;
+    CameraRatioMaker::Settings cameraRatioSettings;
+    LevelsManager::SceneObjSettings levelsScene;
+    CameraCtrl::SceneObjSettings cameraScene;
+    CameraRatioMaker::SceneSettings cameraRationScene;
+    Single<CameraRatioMaker> cameraRatioMaker{"CameraRatioMaker"};
+    Single<LevelsManager> levelsManager{"LevelsManager"};
+    Single<CameraCtrl> cameraCtrl{"CameraCtrl"};
 
     Hooks hooks;
 };

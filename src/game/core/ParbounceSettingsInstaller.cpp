@@ -7,7 +7,10 @@ namespace pb::ParbounceSettingsInstaller {
 
 void InstallBindings(GameBindings& b, const InstallerFile& file) {
     JsonReader root = file.root();
-    root.ExpectOnlyKeys({"share"});
+    root.ExpectOnlyKeys({"levels", "camera", "cameraRatio", "share"});
+    b.levelsSettings = LevelsManager::Settings::Read(root.At("levels"));
+    b.cameraSettings = CameraCtrl::Settings::Read(root.At("camera"));
+    b.cameraRatioSettings = CameraRatioMaker::Settings::Read(root.At("cameraRatio"));
     b.share = ShareSettings::Settings::Read(root.At("share"));
 }
 

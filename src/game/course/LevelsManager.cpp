@@ -1,7 +1,6 @@
 #include "game/course/LevelsManager.h"
 
 #include <limits>
-#include <stdexcept>
 
 #include "engine/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -143,7 +142,6 @@ void LevelsManager::LevelsSpawn(const std::string& folder, Transform& parent, Le
 }
 
 void LevelsManager::Initialize() {
-    if (!ball_) throw std::logic_error("LevelsManager::SetBall must be called before Initialize");
     if (!scSettings_.allLevels || !scSettings_.pointToDown)
         throw CourseError("the course needs its scene objects allLevels and pointToDown");
     if (scSettings_.isLevelTest) {
@@ -160,11 +158,11 @@ void LevelsManager::Initialize() {
         throw CourseError(std::string("no hole to play: the folder Resources/") + kPlayFolder +
                           " has no usable level template");
     }
-    float ballZ = ball_->position().z;
     for (auto& hole : playLvls_) {
         RestartLevel(hole.get(), true);
         if (!tutorialName_.empty() && hole->Name() == tutorialName_) lvlTutorial_ = hole.get();
-        if (BoxCollider2D* flag = hole->Flag()) {
+        if (BoxCollider2D* flag = hole->Flag(); flag && ball_) {
+            float ballZ = ball_->position().z;
             Transform& ft = flag->transform();
             Vec3 p = ft.position();
             ft.SetPosition({p.x, p.y, ballZ + kFlagBehindBall});

@@ -70,7 +70,8 @@ class LevelsManager {
     LevelsManager(const LevelsManager&) = delete;
     LevelsManager& operator=(const LevelsManager&) = delete;
 
-    /// The ball's object; only its z is read (the flags stand just behind the ball).
+    /// The ball's object; only its z is read at Initialize: the flags stand just behind the
+    /// ball. Without a ball the flags keep their templates' z.
     void SetBall(const Transform& ballObj) { ball_ = &ballObj; }
 
     /// Builds the pools and the first course. Throws CourseError when the course cannot be
