@@ -36,7 +36,7 @@ constexpr float kShadowDepth = 0.46f;
 constexpr float kEarthDepth = 30.0f;
 // Markers: the lowest point the view must show lies this far below the lowest ground point;
 // the highest this far above the highest thing of the level.
-constexpr float kBottomMargin = 1.0f;
+constexpr float kBottomMargin = 2.0f;
 constexpr float kTopMargin = 0.3f;
 
 constexpr float kHoleRimDepth = 0.18f;
