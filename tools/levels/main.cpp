@@ -1,23 +1,25 @@
 // parbounce-levels: builds the level templates from their sources and checks them.
 //   parbounce-levels generate [--assets DIR] [--check]
-//   parbounce-levels validate [--assets DIR]
+//   parbounce-levels validate [--assets DIR] [--size WxH]   (default 1280x720)
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Generator.h"
+#include "Validator.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: parbounce-levels generate [--assets DIR] [--check]\n"
-    "       parbounce-levels validate [--assets DIR]\n";
+    "       parbounce-levels validate [--assets DIR] [--size WxH]\n";
 
 struct Args {
     std::string command;
     std::string assets = PARBOUNCE_DEFAULT_ASSETS;
     bool check = false;
+    int width = 1280, height = 720;
 };
 
 bool Parse(const std::vector<std::string>& argv, Args& args, std::string& error) {
@@ -35,6 +37,12 @@ bool Parse(const std::vector<std::string>& argv, Args& args, std::string& error)
             args.assets = argv[++i];
         } else if (argv[i] == "--check" && args.command == "generate") {
             args.check = true;
+        } else if (argv[i] == "--size" && args.command == "validate" && i + 1 < argv.size()) {
+            if (std::sscanf(argv[++i].c_str(), "%dx%d", &args.width, &args.height) != 2 || args.width <= 0 ||
+                args.height <= 0) {
+                error = "--size needs WxH, such as 1280x720";
+                return false;
+            }
         } else {
             error = "unknown or incomplete option \"" + argv[i] + "\"";
             return false;
@@ -56,6 +64,24 @@ int RunGenerate(const Args& args) {
     return 0;
 }
 
+int RunValidate(const Args& args) {
+    pb::levels::ValidateResult r;
+    try {
+        r = pb::levels::Validate(args.assets, args.width, args.height);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "[error] %s\n", e.what());
+        return 1;
+    }
+    for (const auto& p : r.problems) std::fprintf(stderr, "[error] %s\n", p.c_str());
+    for (const auto& n : r.notes) std::printf("%s\n", n.c_str());
+    if (!r.problems.empty()) {
+        std::fprintf(stderr, "%zu problem(s) found\n", r.problems.size());
+        return 1;
+    }
+    std::printf("level templates are sound\n");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,6 +92,5 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (args.command == "generate") return RunGenerate(args);
-    std::fprintf(stderr, "parbounce-levels: validate is not built yet\n");
-    return 1;
+    return RunValidate(args);
 }

@@ -56,6 +56,7 @@ class CameraCtrl {
     /// Where the current glide ends; (0, 0, 0) before the first.
     Vec3 DesirePos() const { return desirePos_; }
     bool IsGliding() const { return canCheck_; }
+    const Settings& settings() const { return settings_; }
 
   private:
     Transform& Cam();
