@@ -19,7 +19,7 @@ namespace pb::levels {
 
 namespace {
 
-constexpr int kRuns = 4;
+constexpr int kRuns = 8;
 constexpr int kHolesPerRun = 80;
 constexpr float kTolerance = 1e-3f;
 
@@ -28,7 +28,8 @@ std::vector<const Level*> ActiveChain(const LevelsManager& levels) {
     for (const auto* pool : {&levels.PlayLevels(), &levels.BetweenLevels()})
         for (const auto& l : *pool)
             if (l->IsActive()) chain.push_back(l.get());
-    std::sort(chain.begin(), chain.end(), [](const Level* a, const Level* b) { return a->GetPos().x < b->GetPos().x; });
+    std::sort(chain.begin(), chain.end(),
+              [](const Level* a, const Level* b) { return a->GetPos().x < b->GetPos().x; });
     return chain;
 }
 
@@ -48,7 +49,8 @@ std::string CheckChain(const LevelsManager& levels, const Level* lead) {
                    (l.Type() == Level::LevelTypes::BetweenLevels ? "hole" : "filler") + " fitted)";
         Vec3 a = prev.FieldR()->TransformPoint(prev.MeshRVertices()[0]);
         Vec3 b = l.FieldL()->TransformPoint(l.MeshLVertices()[1]);
-        if (Vec2::Distance(a.xy(), b.xy()) > kTolerance) return prev.Name() + " and " + l.Name() + " do not join";
+        if (Vec2::Distance(a.xy(), b.xy()) > kTolerance)
+            return prev.Name() + " and " + l.Name() + " do not join";
     }
     return {};
 }
@@ -75,7 +77,8 @@ void SimulateCourse(Engine& engine, ValidateResult& result) {
         std::vector<const Level*> start = ActiveChain(*course.levels);
         const Level* lead = start.empty() ? nullptr : start.front();
         std::string fault = CheckChain(*course.levels, lead);
-        for (int hole = 1; hole <= kHolesPerRun && fault.empty() && capture.Count(LogLevel::Error) == 0; ++hole) {
+        for (int hole = 1;
+             hole <= kHolesPerRun && fault.empty() && capture.Count(LogLevel::Error) == 0; ++hole) {
             course.levels->LevelNext();
             course.camera->SetToCurrentLevel();
             fault = CheckChain(*course.levels, lead);
@@ -87,7 +90,8 @@ void SimulateCourse(Engine& engine, ValidateResult& result) {
         if (!fault.empty()) result.problems.push_back(where + ": " + fault);
     }
     if (result.problems.empty()) {
-        result.notes.push_back("course simulation: " + std::to_string(kRuns) + " runs, " + std::to_string(played) +
+        result.notes.push_back("course simulation: " + std::to_string(kRuns) + " runs, " +
+                               std::to_string(played) +
                                " holes completed; every stretch joined up and fitted the view");
     }
 }

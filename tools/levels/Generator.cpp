@@ -34,19 +34,21 @@ std::vector<fs::path> JsonFiles(const fs::path& dir) {
     return out;
 }
 
-void GenerateFolder(const fs::path& assets, const std::string& folder, SourceKind kind, bool checkOnly,
-                    GenerateResult& result) {
+void GenerateFolder(const fs::path& assets, const std::string& folder, SourceKind kind,
+                    bool checkOnly, GenerateResult& result) {
     fs::path srcDir = assets / "LevelSources" / folder;
     fs::path outDir = assets / "Resources" / folder;
     std::set<std::string> produced;
+    int index = 0;
     for (const fs::path& srcFile : JsonFiles(srcDir)) {
+        float shift = BottomShift(kind, index++);
         std::string name = srcFile.stem().string();
         std::string file = srcFile.string();
         std::string text;
         try {
             nlohmann::json doc = ParseJson(ReadAll(srcFile), file);
             LevelSource src = ReadLevelSource(JsonReader(doc, file), name, kind);
-            text = ToJsonText(BuildTemplate(src));
+            text = ToJsonText(BuildTemplate(src, shift));
         } catch (const ContentError& e) {
             result.problems.push_back(e.what());
             continue;

@@ -11,7 +11,8 @@ namespace pb::levels {
 namespace {
 
 bool IsCourseName(std::string_view name) {
-    return name.find("Up") != std::string_view::npos || name.find("Ground") != std::string_view::npos;
+    return name.find("Up") != std::string_view::npos ||
+           name.find("Ground") != std::string_view::npos;
 }
 
 }  // namespace

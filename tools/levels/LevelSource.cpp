@@ -30,7 +30,8 @@ std::vector<GroundPoint> ReadGround(const JsonReader& ground) {
     for (size_t i = 1; i < out.size(); ++i) {
         Vec2 a = out[i - 1].at, b = out[i].at;
         if (b.x < a.x) ground.At(i).Fail("ground points must not go back to the left");
-        if (Vec2::Distance(a, b) < 0.05f) ground.At(i).Fail("ground point too close to the previous one");
+        if (Vec2::Distance(a, b) < 0.05f)
+            ground.At(i).Fail("ground point too close to the previous one");
         bool vertical = b.x == a.x;
         float dy = b.y - a.y;
         if (vertical && lastVertical && dy * lastDy < 0)
@@ -102,7 +103,8 @@ LevelSource ReadLevelSource(const JsonReader& json, std::string name, SourceKind
         src.cup = ReadCup(json.At("cup"));
         float half = src.cup->width / 2;
         if (src.cup->x - half < src.tee + 1 || src.cup->x + half > width - 0.5f)
-            json.FailAt("cup", "the cup must lie right of the ball spot and 0.5 from the right end");
+            json.FailAt("cup",
+                        "the cup must lie right of the ball spot and 0.5 from the right end");
         src.flagHeight = json.Float("flag", src.flagHeight);
         if (src.flagHeight < 0.5f || src.flagHeight > 4)
             json.FailAt("flag", "the flag height must lie from 0.5 to 4");
@@ -115,7 +117,8 @@ LevelSource ReadLevelSource(const JsonReader& json, std::string name, SourceKind
                 arc.at = coins->At("at").AsFloats();
                 for (size_t i = 0; i < arc.at.size(); ++i) {
                     if (arc.at[i] <= 0 || arc.at[i] >= 1)
-                        coins->At("at").At(i).Fail("a coin lies strictly between the ball spot (0) and the cup (1)");
+                        coins->At("at").At(i).Fail(
+                            "a coin lies strictly between the ball spot (0) and the cup (1)");
                 }
                 src.coinArc = std::move(arc);
             } else {

@@ -13,7 +13,8 @@ void MeshData::Disc(Vec2 centre, float radius, int segments) {
     int c = Add(centre, {0.5f, 0.5f});
     int first = static_cast<int>(vertices.size());
     for (int i = 0; i < segments; ++i) {
-        float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
+        float a =
+            2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
         Add(centre + Vec2{std::cos(a), std::sin(a)} * radius,
             {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
     }
@@ -55,7 +56,8 @@ void MeshData::MakeLocal(Vec2 origin) {
 }
 
 nlohmann::ordered_json MeshData::ToJson() const {
-    nlohmann::ordered_json verts = nlohmann::ordered_json::array(), uvs = nlohmann::ordered_json::array();
+    nlohmann::ordered_json verts = nlohmann::ordered_json::array(),
+                           uvs = nlohmann::ordered_json::array();
     for (Vec2 v : vertices) verts.push_back({Round4(v.x), Round4(v.y), 0});
     for (Vec2 t : uv) uvs.push_back({Round4(t.x), Round4(t.y)});
     return {{"vertices", verts}, {"uv", uvs}, {"triangles", triangles}};

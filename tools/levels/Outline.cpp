@@ -66,8 +66,10 @@ void CutCup(Outline& o, const CupSource& cup) {
         if (a.x > left - kFlatMargin || b.x < right + kFlatMargin) continue;
         if (std::fabs(a.y - b.y) > 1e-4f) break;
         float y = a.y;
-        std::vector<Vec2> cut = {{left, y}, {left, y - cup.depth}, {right, y - cup.depth}, {right, y}};
-        o.points.insert(o.points.begin() + static_cast<std::ptrdiff_t>(i) + 1, cut.begin(), cut.end());
+        std::vector<Vec2> cut = {
+            {left, y}, {left, y - cup.depth}, {right, y - cup.depth}, {right, y}};
+        o.points.insert(o.points.begin() + static_cast<std::ptrdiff_t>(i) + 1, cut.begin(),
+                        cut.end());
         o.cupLeft = i + 1;
         o.cupRight = i + 4;
         return;
@@ -110,7 +112,8 @@ Outline BuildOutline(const std::vector<GroundPoint>& ground, const std::optional
             o.points.push_back(ground[i].at);
             continue;
         }
-        AddRoundedCorner(o.points, ground[i - 1].at, ground[i].at, ground[i + 1].at, ground[i].round);
+        AddRoundedCorner(o.points, ground[i - 1].at, ground[i].at, ground[i + 1].at,
+                         ground[i].round);
     }
     RemoveNearDuplicates(o.points);
     for (size_t i = 1; i < o.points.size(); ++i) {

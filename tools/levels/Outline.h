@@ -12,7 +12,7 @@ namespace pb::levels {
 
 /// A source whose shapes cannot be built (a cup on a slope, a decoration off the ground).
 class OutlineError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

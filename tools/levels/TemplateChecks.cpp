@@ -31,7 +31,8 @@ std::string Fmt(const char* format, double a, double b = 0, double c = 0, double
 GameObject* FindNamed(GameObject& root, const std::string& name) {
     if (root.name() == name) return &root;
     for (int i = 0; i < root.transform().childCount(); ++i)
-        if (GameObject* found = FindNamed(root.transform().GetChild(i).gameObject(), name)) return found;
+        if (GameObject* found = FindNamed(root.transform().GetChild(i).gameObject(), name))
+            return found;
     return nullptr;
 }
 
@@ -63,14 +64,16 @@ void CheckJoins(const Level& level, const GroundProfile& ground, std::vector<std
     Vec2 left = level.FieldL()->TransformPoint(level.MeshLVertices()[1]).xy();
     Vec2 right = level.FieldR()->TransformPoint(level.MeshRVertices()[0]).xy();
     if (Vec2::Distance(left, ground.LeftEnd()) > kJoinTolerance) {
-        out.push_back(Fmt("the left join point (vertex 1 of the left-most ground piece) lies at (%.3f, %.3f), "
-                          "not at the left end of the ground (%.3f, %.3f)",
-                          left.x, left.y, ground.LeftEnd().x, ground.LeftEnd().y));
+        out.push_back(Fmt(
+            "the left join point (vertex 1 of the left-most ground piece) lies at (%.3f, %.3f), "
+            "not at the left end of the ground (%.3f, %.3f)",
+            left.x, left.y, ground.LeftEnd().x, ground.LeftEnd().y));
     }
     if (Vec2::Distance(right, ground.RightEnd()) > kJoinTolerance) {
-        out.push_back(Fmt("the right join point (vertex 0 of the right-most ground piece) lies at (%.3f, %.3f), "
-                          "not at the right end of the ground (%.3f, %.3f)",
-                          right.x, right.y, ground.RightEnd().x, ground.RightEnd().y));
+        out.push_back(Fmt(
+            "the right join point (vertex 0 of the right-most ground piece) lies at (%.3f, %.3f), "
+            "not at the right end of the ground (%.3f, %.3f)",
+            right.x, right.y, ground.RightEnd().x, ground.RightEnd().y));
     }
 }
 
@@ -108,7 +111,9 @@ void CheckCup(GameObject& root, const GroundProfile& ground, std::vector<std::st
     if (!leftRim || !rightRim) {
         out.push_back("the hole trigger does not lie inside a cup: no rim above it on both sides");
     } else if (right - left < kMinCupOpening) {
-        out.push_back(Fmt("the cup is %.2f units wide at the trigger's top: too narrow for the ball", right - left));
+        out.push_back(
+            Fmt("the cup is %.2f units wide at the trigger's top: too narrow for the ball",
+                right - left));
     }
 }
 
@@ -135,7 +140,8 @@ void CheckCoins(const Level& level, const GroundProfile& ground, std::vector<std
             out.push_back("coin \"" + name + "\" has no trigger collider");
             continue;
         }
-        if (r.y0 <= ground.HeightAt((r.x0 + r.x1) / 2)) out.push_back("coin \"" + name + "\" lies in the ground");
+        if (r.y0 <= ground.HeightAt((r.x0 + r.x1) / 2))
+            out.push_back("coin \"" + name + "\" lies in the ground");
     }
 }
 
@@ -143,14 +149,18 @@ void CheckHorizontalFit(const Level& level, GameObject& root, const ViewSpec& vi
                         std::vector<std::string>& out) {
     float cam = level.BallPos().x + view.offSetX;
     if (level.BallPos().x - 0.5f < cam - view.halfWidth)
-        out.push_back("the ball spot lies outside the view when the camera stands over it (offSetX too large)");
+        out.push_back(
+            "the ball spot lies outside the view when the camera stands over it (offSetX too "
+            "large)");
     float far = level.BallPos().x;
-    if (GameObject* trigger = FindNamed(root, "LevelCompleteCollider")) far = std::max(far, trigger->transform().position().x);
+    if (GameObject* trigger = FindNamed(root, "LevelCompleteCollider"))
+        far = std::max(far, trigger->transform().position().x);
     if (level.Flag()) far = std::max(far, level.Flag()->transform().position().x);
     if (far + 0.5f > cam + view.halfWidth)
-        out.push_back(Fmt("the cup lies beyond the view's right edge when the camera stands over the ball spot "
-                          "(%.2f units from the spot; at most %.2f fit)",
-                          far - level.BallPos().x, view.offSetX + view.halfWidth - 0.5f));
+        out.push_back(Fmt(
+            "the cup lies beyond the view's right edge when the camera stands over the ball spot "
+            "(%.2f units from the spot; at most %.2f fit)",
+            far - level.BallPos().x, view.offSetX + view.halfWidth - 0.5f));
 }
 
 void CheckVerticalFit(const Level& level, const ViewSpec& view, std::vector<std::string>& out) {
@@ -159,8 +169,10 @@ void CheckVerticalFit(const Level& level, const ViewSpec& view, std::vector<std:
     float topRel = level.TopY() - joinY;
     float height = view.top - view.bottom;
     if (topRel - bottomRel >= height) {
-        out.push_back(Fmt("is too tall for the view at %.0fx%.0f: its markers are %.2f apart, the view is %.2f high",
-                          view.pixelWidth, view.pixelHeight, topRel - bottomRel, height));
+        out.push_back(
+            Fmt("is too tall for the view at %.0fx%.0f: its markers are %.2f apart, the view is "
+                "%.2f high",
+                view.pixelWidth, view.pixelHeight, topRel - bottomRel, height));
         return;
     }
     // The range of heights of the left join for which both markers lie inside the view.
@@ -170,16 +182,20 @@ void CheckVerticalFit(const Level& level, const ViewSpec& view, std::vector<std:
         float rightRel = level.FieldR()->position().y - joinY;
         high = std::min(high, view.pointToDown - rightRel);
         if (high - low < kMinFitRange) {
-            out.push_back(Fmt("cannot lie inside the view at %.0fx%.0f with its right end below pointToDown (y %.2f)",
-                              view.pixelWidth, view.pixelHeight, view.pointToDown));
+            out.push_back(
+                Fmt("cannot lie inside the view at %.0fx%.0f with its right end below pointToDown "
+                    "(y %.2f)",
+                    view.pixelWidth, view.pixelHeight, view.pointToDown));
         }
     } else {
         // A hole starts where a filler ended: below pointToDown.
         high = std::min(high, view.pointToDown);
         if (high - low < kMinFitRange) {
-            out.push_back(Fmt("cannot lie inside the view at %.0fx%.0f after a filler that ends below pointToDown "
-                              "(y %.2f): its bottom marker needs a start above y %.2f",
-                              view.pixelWidth, view.pixelHeight, view.pointToDown, low));
+            out.push_back(
+                Fmt("cannot lie inside the view at %.0fx%.0f after a filler that ends below "
+                    "pointToDown "
+                    "(y %.2f): its bottom marker needs a start above y %.2f",
+                    view.pixelWidth, view.pixelHeight, view.pointToDown, low));
         }
     }
 }
@@ -192,7 +208,9 @@ std::vector<std::string> CheckLevel(const Level& level, const ViewSpec& view) {
     GameObject& root = level.LevelTrans().gameObject();
     GroundProfile ground(root);
     if (ground.empty()) {
-        out.push_back("no course collider: a ChainCollider2D on an object whose name contains \"Up\" or \"Ground\"");
+        out.push_back(
+            "no course collider: a ChainCollider2D on an object whose name contains \"Up\" or "
+            "\"Ground\"");
         return out;
     }
     CheckJoins(level, ground, out);

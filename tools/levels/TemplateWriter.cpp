@@ -37,6 +37,9 @@ constexpr float kEarthDepth = 30.0f;
 // Markers: the lowest point the view must show lies this far below the lowest ground point;
 // the highest this far above the highest thing of the level.
 constexpr float kBottomMargin = 2.0f;
+// The bottom marker also lies this far below the right end, where the next level starts: a
+// level is then only placed where a flat stretch with a cup can follow it inside the view.
+constexpr float kEndBottomMargin = 2.7f;
 constexpr float kTopMargin = 0.3f;
 
 constexpr float kHoleRimDepth = 0.18f;
@@ -62,8 +65,9 @@ json Node(const std::string& name, Vec2 pos, float z = 0) {
 }
 
 json MeshComponents(const MeshData& mesh, const char* material, int sortingOrder) {
-    return json::array({{{"type", "MeshFilter"}, {"mesh", mesh.ToJson()}},
-                        {{"type", "MeshRenderer"}, {"material", material}, {"sortingOrder", sortingOrder}}});
+    return json::array(
+        {{{"type", "MeshFilter"}, {"mesh", mesh.ToJson()}},
+         {{"type", "MeshRenderer"}, {"material", material}, {"sortingOrder", sortingOrder}}});
 }
 
 json MeshNode(const std::string& name, Vec2 pos, MeshData mesh, const char* material, int order,
@@ -77,7 +81,8 @@ json MeshNode(const std::string& name, Vec2 pos, MeshData mesh, const char* mate
 /// A strip below a run of surface points, `top` to `bottom` deep. `upperFirst` decides which
 /// vertex of each pair comes first, which puts the run's first surface point at vertex 1
 /// (lower first) or at vertex 0 (upper first).
-void AddStrip(MeshData& mesh, const std::vector<Vec2>& run, float top, float bottom, bool upperFirst) {
+void AddStrip(MeshData& mesh, const std::vector<Vec2>& run, float top, float bottom,
+              bool upperFirst) {
     float total = 0;
     for (size_t i = 1; i < run.size(); ++i) total += Vec2::Distance(run[i - 1], run[i]);
     float along = 0;
@@ -175,8 +180,9 @@ json HoleNode(const CupSource& cup, float groundY) {
     json aboveNode = Node("HoleAbove", {0, 0}, kHoleAboveZ);
     aboveNode["components"] = MeshComponents(above, kHoleAboveMat, 0);
     json trigger = Node("LevelCompleteCollider", {0, -cup.depth + 0.2f});
-    trigger["components"] = json::array(
-        {{{"type", "BoxCollider2D"}, {"size", {Round4(cup.width - 0.2f), 0.3}}, {"isTrigger", true}}});
+    trigger["components"] = json::array({{{"type", "BoxCollider2D"},
+                                          {"size", {Round4(cup.width - 0.2f), 0.3}},
+                                          {"isTrigger", true}}});
     json hole = Node("Hole", {cup.x, groundY});
     hole["children"] = json::array({underNode, aboveNode, trigger});
     return hole;
@@ -196,13 +202,15 @@ json FlagNode(const CupSource& cup, float groundY, float height) {
     mesh.Triangle(a, c, d);
     int p0 = mesh.Add({kPoleHalfWidth, 0.5f}, {0.1f, 1});
     int p1 = mesh.Add({kPoleHalfWidth, 0.5f - kPennantHeight / length}, {0.1f, 0});
-    int p2 = mesh.Add({kPoleHalfWidth + kPennantLength, 0.5f - kPennantHeight / (2 * length)}, {1, 0.5f});
+    int p2 = mesh.Add({kPoleHalfWidth + kPennantLength, 0.5f - kPennantHeight / (2 * length)},
+                      {1, 0.5f});
     mesh.Triangle(p0, p1, p2);
     json flag = Node("Flag", pos);
     flag["scale"] = {1, Round4(length), 1};
-    flag["components"] = json::array({{{"type", "BoxCollider2D"}, {"size", {Round4(2 * kPoleHalfWidth), 1}}},
-                                      {{"type", "MeshFilter"}, {"mesh", mesh.ToJson()}},
-                                      {{"type", "MeshRenderer"}, {"material", kFlagMat}, {"sortingOrder", 0}}});
+    flag["components"] =
+        json::array({{{"type", "BoxCollider2D"}, {"size", {Round4(2 * kPoleHalfWidth), 1}}},
+                     {{"type", "MeshFilter"}, {"mesh", mesh.ToJson()}},
+                     {{"type", "MeshRenderer"}, {"material", kFlagMat}, {"sortingOrder", 0}}});
     return flag;
 }
 
@@ -218,9 +226,10 @@ json CoinNode(const std::string& name, Vec2 pos) {
                                         {"anchor", "MiddleCenter"},
                                         {"sortingOrder", 6}}});
     json coin = Node(name, pos, kCoinZ);
-    coin["components"] = json::array({{{"type", "CircleCollider2D"}, {"radius", kCoinRadius}, {"isTrigger", true}},
-                                      {{"type", "MeshFilter"}, {"mesh", disc.ToJson()}},
-                                      {{"type", "MeshRenderer"}, {"material", kCoinMat}, {"sortingOrder", 5}}});
+    coin["components"] =
+        json::array({{{"type", "CircleCollider2D"}, {"radius", kCoinRadius}, {"isTrigger", true}},
+                     {{"type", "MeshFilter"}, {"mesh", disc.ToJson()}},
+                     {{"type", "MeshRenderer"}, {"material", kCoinMat}, {"sortingOrder", 5}}});
     coin["children"] = json::array({value});
     return coin;
 }
@@ -249,7 +258,8 @@ std::vector<Vec2> CoinPositions(const LevelSource& src, const Outline& o, float 
         if (c.x < 0 || c.x > o.Width())
             throw OutlineError("a coin at x " + std::to_string(c.x) + " lies outside the level");
         if (c.y - kCoinRadius < o.SurfaceY(c.x) + 0.2f)
-            throw OutlineError("a coin at x " + std::to_string(c.x) + " lies in or too near the ground");
+            throw OutlineError("a coin at x " + std::to_string(c.x) +
+                               " lies in or too near the ground");
     }
     return out;
 }
@@ -307,10 +317,18 @@ json DecorNodes(const LevelSource& src, const Outline& o) {
         float z = kDecorZ;
         const char* material = kThemeObjMat;
         switch (d.kind) {
-            case DecorKind::Tree: name = "Tree"; break;
-            case DecorKind::Bush: name = "Bush"; break;
-            case DecorKind::Rock: name = "Rock"; break;
-            case DecorKind::Cloud: name = "Cloud"; break;
+            case DecorKind::Tree:
+                name = "Tree";
+                break;
+            case DecorKind::Bush:
+                name = "Bush";
+                break;
+            case DecorKind::Rock:
+                name = "Rock";
+                break;
+            case DecorKind::Cloud:
+                name = "Cloud";
+                break;
         }
         if (d.kind == DecorKind::Cloud) {
             pos = d.at;
@@ -318,7 +336,8 @@ json DecorNodes(const LevelSource& src, const Outline& o) {
             material = kEnvironMat;
         } else {
             if (d.at.x < 0 || d.at.x > o.Width())
-                throw OutlineError("the " + name + " at x " + std::to_string(d.at.x) + " lies outside the level");
+                throw OutlineError("the " + name + " at x " + std::to_string(d.at.x) +
+                                   " lies outside the level");
             // Sunk a little, so the grass hides its foot on a slope.
             pos = {d.at.x, o.SurfaceY(d.at.x) - 0.12f};
         }
@@ -333,11 +352,19 @@ json DecorNodes(const LevelSource& src, const Outline& o) {
 
 }  // namespace
 
-json BuildTemplate(const LevelSource& src) {
+float BottomShift(SourceKind kind, int index) {
+    // Holes take the even, fillers the odd multiples of 0.002: all apart, all below 0.1 (the
+    // step of the ground heights) for up to 25 of each.
+    constexpr float kStep = 0.002f;
+    return kStep * static_cast<float>(2 * (index % 25) + (kind == SourceKind::Filler ? 1 : 0));
+}
+
+json BuildTemplate(const LevelSource& src, float bottomShift) {
     std::vector<GroundPoint> ground = src.ground;
     if (src.kind == SourceKind::Filler && ground.size() == 2) {
         // The two end pieces need a point to split at.
-        ground.insert(ground.begin() + 1, GroundPoint{Vec2::Lerp(ground[0].at, ground[1].at, 0.5f), 0});
+        ground.insert(ground.begin() + 1,
+                      GroundPoint{Vec2::Lerp(ground[0].at, ground[1].at, 0.5f), 0});
     }
     Outline o = BuildOutline(ground, src.kind == SourceKind::Hole ? src.cup : std::nullopt);
     float mid = o.Width() / 2;
@@ -367,7 +394,8 @@ json BuildTemplate(const LevelSource& src) {
         children.push_back(Node("BallPos", {src.tee, teeY}));
     }
     children.push_back(Node("TopObj", {mid, top + kTopMargin}));
-    children.push_back(Node("ButtomObj", {mid, o.MinY() - kBottomMargin}));
+    float bottom = std::min(o.MinY() - kBottomMargin, o.points.back().y - kEndBottomMargin);
+    children.push_back(Node("ButtomObj", {mid, bottom - bottomShift}));
     if (!src.decor.empty()) children.push_back(DecorNodes(src, o));
 
     json root = Node(src.name, {0, 0});

@@ -8,7 +8,9 @@ namespace pb::levels {
 
 namespace {
 
-float Cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float Cross(Vec2 o, Vec2 a, Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 /// Whether p lies inside or on the border of the counter-clockwise triangle abc.
 bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
@@ -68,7 +70,8 @@ std::optional<std::vector<int>> Triangulate(const std::vector<Vec2>& polygon) {
             for (size_t k = 0; k < m; ++k) {
                 int pa = ring[(k + m - 1) % m], pb = ring[k], pc = ring[(k + 1) % m];
                 float t = Cross(polygon[pa], polygon[pb], polygon[pc]);
-                if (std::fabs(t) <= 1e-6f * (1 + std::fabs(polygon[pb].x) + std::fabs(polygon[pb].y))) {
+                if (std::fabs(t) <=
+                    1e-6f * (1 + std::fabs(polygon[pb].x) + std::fabs(polygon[pb].y))) {
                     out.insert(out.end(), {pa, pb, pc});
                     ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(k));
                     clipped = true;

@@ -115,17 +115,19 @@ ValidateResult Validate(const std::string& assetsDir, int width, int height) {
         view = DefaultView(scene, course, options);
         view.offSetX = course.camera->settings().offSetX;
         CheckFolder(engine, scene, "Levels", Level::LevelTypes::ForPlay, view, result, holes);
-        CheckFolder(engine, scene, "BtwLevels", Level::LevelTypes::BetweenLevels, view, result, fillers);
+        CheckFolder(engine, scene, "BtwLevels", Level::LevelTypes::BetweenLevels, view, result,
+                    fillers);
 
         const std::string& tutorial = course.levels->settings().tutorialLevel;
         if (std::find(holes.begin(), holes.end(), tutorial) == holes.end())
-            result.problems.push_back("the tutorial hole (tutorialLevel) \"" + tutorial + "\" is not a sound hole template");
+            result.problems.push_back("the tutorial hole (tutorialLevel) \"" + tutorial +
+                                      "\" is not a sound hole template");
     }
     if (holes.empty()) result.problems.push_back("Levels: no sound hole template");
     if (fillers.empty()) result.problems.push_back("BtwLevels: no sound filler template");
-    result.notes.push_back(std::to_string(holes.size()) + " holes and " + std::to_string(fillers.size()) +
-                           " fillers checked at " + std::to_string(options.width) + "x" +
-                           std::to_string(options.height));
+    result.notes.push_back(std::to_string(holes.size()) + " holes and " +
+                           std::to_string(fillers.size()) + " fillers checked at " +
+                           std::to_string(options.width) + "x" + std::to_string(options.height));
     if (!result.problems.empty()) return result;
 
     SimulateCourse(engine, result);

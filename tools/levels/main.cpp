@@ -38,8 +38,8 @@ bool Parse(const std::vector<std::string>& argv, Args& args, std::string& error)
         } else if (argv[i] == "--check" && args.command == "generate") {
             args.check = true;
         } else if (argv[i] == "--size" && args.command == "validate" && i + 1 < argv.size()) {
-            if (std::sscanf(argv[++i].c_str(), "%dx%d", &args.width, &args.height) != 2 || args.width <= 0 ||
-                args.height <= 0) {
+            if (std::sscanf(argv[++i].c_str(), "%dx%d", &args.width, &args.height) != 2 ||
+                args.width <= 0 || args.height <= 0) {
                 error = "--size needs WxH, such as 1280x720";
                 return false;
             }

@@ -12,7 +12,8 @@ void InstallParbounce(GameBindings& b) {
     b.shareSettings.Bind([&b] { return std::make_shared<ShareSettings>(b.share); });
 
     b.cameraRatioMaker.Bind([&b] {
-        return std::make_shared<CameraRatioMaker>(b.scene, b.cameraRatioSettings, b.cameraRationScene);
+        return std::make_shared<CameraRatioMaker>(b.scene, b.cameraRatioSettings,
+                                                  b.cameraRationScene);
     });
     b.hooks.AddInitialize("CameraRatioMaker", [&b] { b.cameraRatioMaker.Get().Initialize(); });
 
@@ -22,7 +23,8 @@ void InstallParbounce(GameBindings& b) {
     b.hooks.AddTick("LevelsManager", [&b] { b.levelsManager.Get().Tick(); });
 
     b.cameraCtrl.Bind([&b] {
-        return std::make_shared<CameraCtrl>(b.scene, b.levelsManager.Get(), b.cameraSettings, b.cameraScene);
+        return std::make_shared<CameraCtrl>(b.scene, b.levelsManager.Get(), b.cameraSettings,
+                                            b.cameraScene);
     });
     b.hooks.AddInitialize("CameraCtrl", [&b] { b.cameraCtrl.Get().Initialize(); });
     b.hooks.AddTick("CameraCtrl", [&b] { b.cameraCtrl.Get().Tick(); });

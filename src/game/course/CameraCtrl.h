@@ -40,7 +40,8 @@ class CameraCtrl {
     /// OnNewSpot is raised once the camera is this close to the end of its glide (along x).
     static constexpr float kArrivedDistance = 0.3f;
 
-    CameraCtrl(Scene& scene, LevelsManager& levels, Settings settings, SceneObjSettings sceneSettings)
+    CameraCtrl(Scene& scene, LevelsManager& levels, Settings settings,
+               SceneObjSettings sceneSettings)
         : scene_(scene), levels_(levels), settings_(settings), sceneSettings_(sceneSettings) {}
 
     /// Places boundRight and puts the camera over the current hole. Throws CourseError when

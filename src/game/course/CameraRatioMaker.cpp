@@ -31,7 +31,8 @@ CameraRatioMaker::SceneSettings CameraRatioMaker::SceneSettings::Read(const Json
     return s;
 }
 
-float CameraRatioMaker::OrthographicSize(const Settings& settings, int pixelWidth, int pixelHeight) {
+float CameraRatioMaker::OrthographicSize(const Settings& settings, int pixelWidth,
+                                         int pixelHeight) {
     float screen = static_cast<float>(pixelHeight) / static_cast<float>(pixelWidth);
     float target = settings.targetHeight / settings.targetWidth;
     if (screen == target) return settings.targetCameraSize;

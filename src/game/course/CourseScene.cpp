@@ -16,7 +16,8 @@ namespace pb {
 CourseScene::Parts CourseScene::Load(Scene& scene) {
     Engine& engine = scene.engine();
     auto text = engine.resources().LoadAssetFile(kCourseFile);
-    if (!text) throw ContentError(kCourseFile, "", "the course's scene file is missing or unreadable");
+    if (!text)
+        throw ContentError(kCourseFile, "", "the course's scene file is missing or unreadable");
     scene.Adopt(PrefabLoader(engine, engine.registry()).LoadPrefab(*text, kCourseFile));
 
     InstallerFile settingsFile(engine.resources(), "ParbounceSettingsInstaller");
@@ -32,9 +33,9 @@ CourseScene::Parts CourseScene::Load(Scene& scene) {
     parts.levels = std::make_shared<LevelsManager>(
         scene, LevelsManager::Settings::Read(values.At("levels")),
         LevelsManager::SceneObjSettings::Read(refsRecord.At("levels"), refs, engine));
-    parts.camera = std::make_shared<CameraCtrl>(scene, *parts.levels,
-                                                CameraCtrl::Settings::Read(values.At("camera")),
-                                                CameraCtrl::SceneObjSettings::Read(refsRecord.At("camera"), refs));
+    parts.camera = std::make_shared<CameraCtrl>(
+        scene, *parts.levels, CameraCtrl::Settings::Read(values.At("camera")),
+        CameraCtrl::SceneObjSettings::Read(refsRecord.At("camera"), refs));
     return parts;
 }
 

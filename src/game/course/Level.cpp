@@ -42,7 +42,8 @@ const char* LevelTypeName(Level::LevelTypes type) {
 }
 
 Level::Coin::Coin(Transform& coinTrans, Log& log) : coin_(coinTrans.gameObject().weak_from_this()) {
-    if (coinTrans.childCount() > 0) textM_ = coinTrans.GetChild(0).gameObject().GetComponent<TextMesh>();
+    if (coinTrans.childCount() > 0)
+        textM_ = coinTrans.GetChild(0).gameObject().GetComponent<TextMesh>();
     if (!textM_) log.Error("Text mesh of coin in level is null");
 }
 
@@ -133,7 +134,9 @@ void Level::SetActive(bool value) {
 
 void Level::SetPos2D(Vec3 pos) { ExtensionMethods::SetPos2D(*levelTrans_, pos); }
 
-void Level::SetPos2D(float xPos, float yPos) { ExtensionMethods::SetPos2D(*levelTrans_, xPos, yPos); }
+void Level::SetPos2D(float xPos, float yPos) {
+    ExtensionMethods::SetPos2D(*levelTrans_, xPos, yPos);
+}
 
 void Level::SetPos3D(Vec3 pos) { levelTrans_->SetPosition(pos); }
 

@@ -17,7 +17,8 @@ std::shared_ptr<GameObject> LevelTemplates::Load(Engine& engine, const std::stri
         PrefabLoader loader(engine, engine.registry());
         return loader.LoadPrefab(*text, "Resources/" + resource + ".json");
     } catch (const ContentError& e) {
-        engine.log().Error(std::string("Level template ") + resource + " cannot be built: " + e.what());
+        engine.log().Error(std::string("Level template ") + resource +
+                           " cannot be built: " + e.what());
         return nullptr;
     }
 }

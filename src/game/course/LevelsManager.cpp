@@ -68,7 +68,8 @@ LevelsManager::SceneObjSettings LevelsManager::SceneObjSettings::Read(const Json
     std::string test = json.String("testLevel", "");
     if (!test.empty()) {
         s.testLevel = LevelTemplates::Load(engine, test);
-        if (!s.testLevel) json.FailAt("testLevel", "the level template \"" + test + "\" cannot be loaded");
+        if (!s.testLevel)
+            json.FailAt("testLevel", "the level template \"" + test + "\" cannot be loaded");
     }
     return s;
 }
@@ -88,7 +89,9 @@ Camera& LevelsManager::MainCamera() const {
     return *cam;
 }
 
-bool LevelsManager::TutorialPassed() const { return PrefsCenter(scene_.engine().store()).IsTutorialPassed(); }
+bool LevelsManager::TutorialPassed() const {
+    return PrefsCenter(scene_.engine().store()).IsTutorialPassed();
+}
 
 Vec3 LevelsManager::CurrentCheckPoint() const { return currLvl_->BallPos(); }
 
@@ -110,7 +113,8 @@ std::vector<std::unique_ptr<Level>>& LevelsManager::Pool(Level::LevelTypes type)
 
 Level* LevelsManager::Draw(std::vector<std::unique_ptr<Level>>& pool) {
     if (pool.empty()) return nullptr;
-    return pool[static_cast<size_t>(Tools::RandomInt(random_, 0, static_cast<int>(pool.size())))].get();
+    return pool[static_cast<size_t>(Tools::RandomInt(random_, 0, static_cast<int>(pool.size())))]
+        .get();
 }
 
 std::unique_ptr<Level> LevelsManager::LevelSpawn(GameObject& transLevel, Transform& parent,
@@ -127,12 +131,14 @@ std::unique_ptr<Level> LevelsManager::LevelSpawn(GameObject& transLevel, Transfo
     return std::make_unique<Level>(instance.transform(), levelType, log_);
 }
 
-void LevelsManager::LevelsSpawn(const std::string& folder, Transform& parent, Level::LevelTypes levelType) {
+void LevelsManager::LevelsSpawn(const std::string& folder, Transform& parent,
+                                Level::LevelTypes levelType) {
     auto& pool = Pool(levelType);
     for (LevelTemplate& t : LevelTemplates::LoadFolder(scene_.engine(), folder)) {
         std::unique_ptr<Level> level = LevelSpawn(*t.root, parent, levelType);
         if (!level->IsUsable()) {
-            log_.Error("Level template " + t.resource + " is left out of the course: its ends cannot be joined");
+            log_.Error("Level template " + t.resource +
+                       " is left out of the course: its ends cannot be joined");
             scene_.DestroyImmediate(level->LevelTrans().gameObject());
             continue;
         }
@@ -172,14 +178,15 @@ void LevelsManager::Initialize() {
     GameObject& btwHolder = scene_.CreateObject("BtwLvlsHolder", &all);
     LevelsSpawn(kBetweenFolder, btwHolder.transform(), Level::LevelTypes::BetweenLevels);
     if (btwLvls_.empty()) {
-        throw CourseError(std::string("no filler between holes: the folder Resources/") + kBetweenFolder +
-                          " has no usable level template");
+        throw CourseError(std::string("no filler between holes: the folder Resources/") +
+                          kBetweenFolder + " has no usable level template");
     }
 
     RestartLevel(lvlTutorial_, true);
     if (!lvlTutorial_ && !TutorialPassed()) {
         throw CourseError("the tutorial hole \"" + settings_.tutorialLevel +
-                          "\" (tutorialLevel) is not a usable template of Resources/" + kPlayFolder);
+                          "\" (tutorialLevel) is not a usable template of Resources/" +
+                          kPlayFolder);
     }
     RestartNewGame();
 }
@@ -191,7 +198,8 @@ void LevelsManager::InitializeTest() {
     }
     GameObject& test = *scSettings_.testLevel;
     if (GameObject* existing = FindActiveByName(scene_, test.name())) {
-        testLvlOwned_ = std::make_unique<Level>(existing->transform(), Level::LevelTypes::ForPlay, log_);
+        testLvlOwned_ =
+            std::make_unique<Level>(existing->transform(), Level::LevelTypes::ForPlay, log_);
     } else {
         testLvlOwned_ = LevelSpawn(test, *scSettings_.allLevels, Level::LevelTypes::ForPlay);
     }
@@ -246,14 +254,16 @@ std::vector<Level*> LevelsManager::NewLvls(bool isFirstLvl) {
                 if (!level) return out;
                 PlaceOnViewBottom(*level);
             } else {
-                level = FindProperLvl(slot == 0 ? lvlLastActive_ : out.back(), Level::LevelTypes::ForPlay);
+                level = FindProperLvl(slot == 0 ? lvlLastActive_ : out.back(),
+                                      Level::LevelTypes::ForPlay);
                 if (!level) return out;
             }
             SetCoinsValue(*level, Tools::RandomInt(random_, coinMin_, coinMax_));
         } else {
             level = FindProperLvl(out.back(), Level::LevelTypes::BetweenLevels);
             if (!level) {
-                log_.Error("ilv between is " + ExtensionMethods::StrColored("NULL", DebugColors::red));
+                log_.Error("ilv between is " +
+                           ExtensionMethods::StrColored("NULL", DebugColors::red));
                 return out;
             }
         }
@@ -280,7 +290,8 @@ Level* LevelsManager::FindProperLvl(Level* lvlBfr, Level::LevelTypes lvlNeededTy
         result = candidate;
         bool accepted = false;
         if (!candidate->IsActive()) {
-            ExtensionMethods::SetPosX(candidate->LevelTrans(), lvlBfr->GetPos().x + kCandidateOffsetX);
+            ExtensionMethods::SetPosX(candidate->LevelTrans(),
+                                      lvlBfr->GetPos().x + kCandidateOffsetX);
             Match(*lvlBfr, *candidate);
             accepted = Fits(*candidate, type);
             if (!accepted && type == Level::LevelTypes::ForPlay && attempt >= kFallbackAttempt)
@@ -353,7 +364,8 @@ void LevelsManager::LevelNext() {
 }
 
 void LevelsManager::CheckLevelActual(Level& lvl) {
-    if (lvl.GetPos().x < MainCamera().transform().position().x - settings_.distInactive) lvl.SetActive(false);
+    if (lvl.GetPos().x < MainCamera().transform().position().x - settings_.distInactive)
+        lvl.SetActive(false);
 }
 
 void LevelsManager::RestartLevel(Level* level, bool isReActiveCoin) {
