@@ -72,3 +72,56 @@ parbounce_cli_test(cli_broken_installer
        --assets ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/broken-installer
   CHECKS -DEXPECT_STATUS=1
          "-DEXPECT_STDERR=Scenes/ParbounceInstaller.json: /setings: unknown field")
+
+# Course: the committed level templates match their sources and are sound; each broken
+# fixture template is caught with its own message.
+set(LEVELS_TOOL $<TARGET_FILE:parbounce-levels>)
+add_test(NAME levels_templates_up_to_date
+  COMMAND ${LEVELS_TOOL} generate --check --assets ${CMAKE_SOURCE_DIR}/assets)
+add_test(NAME levels_validate_shipped
+  COMMAND ${LEVELS_TOOL} validate --assets ${CMAKE_SOURCE_DIR}/assets)
+set_tests_properties(levels_templates_up_to_date levels_validate_shipped
+  PROPERTIES ENVIRONMENT "${PARBOUNCE_TEST_ENV}")
+set(LEVELS_BROKEN ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/levels/broken)
+foreach(check
+    "NoHolder|Levels/NoHolder: 'FieldPartsHolder' isn't exist in level: NoHolder"
+    "NoMesh|Levels/NoMesh: meshL error: NoMesh"
+    "NoTop|Levels/NoTop: Top isn't exist in level: NoTop"
+    "NoBallPos|Levels/NoBallPos: BallPos isn't exist in level: NoBallPos"
+    "TextlessCoin|Levels/TextlessCoin: Text mesh of coin in level is null"
+    "GroundCoin|Levels/GroundCoin: coin"
+    "NoFlag|Levels/NoFlag: no"
+    "NoHoleTrigger|Levels/NoHoleTrigger: no hole trigger"
+    "TriggerOnTheGround|Levels/TriggerOnTheGround: the hole trigger does not lie inside a cup"
+    "BadJoin|Levels/BadJoin: the left join point"
+    "TooTall|Levels/TooTall: is too tall for the view"
+    "CupOffView|Levels/CupOffView: the cup lies beyond the view's right edge"
+    "HighEnd|BtwLevels/HighEnd: cannot lie inside the view at 1280x720 with its right end below pointToDown"
+    "NotJson|Levels/NotJson: Level template Levels/NotJson cannot be built")
+  string(REPLACE "|" ";" parts "${check}")
+  list(GET parts 0 name)
+  list(GET parts 1 text)
+  add_test(NAME levels_validate_broken_${name}
+    COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${LEVELS_TOOL};validate;--assets;${LEVELS_BROKEN}"
+      -DSTATUS=1 "-DEXPECT=${text}" -P ${CMAKE_CURRENT_SOURCE_DIR}/support/RunExpect.cmake)
+  set_tests_properties(levels_validate_broken_${name} PROPERTIES ENVIRONMENT "${PARBOUNCE_TEST_ENV}")
+endforeach()
+set(LEVELS_BAD_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/levels/badsource)
+foreach(check
+    "SlopedCup|SlopedCup.json: the cup at x 8 must lie on one flat stretch of ground"
+    "Misspelt|Misspelt.json: /cupp: unknown field")
+  string(REPLACE "|" ";" parts "${check}")
+  list(GET parts 0 name)
+  list(GET parts 1 text)
+  add_test(NAME levels_generate_bad_source_${name}
+    COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${LEVELS_TOOL};generate;--check;--assets;${LEVELS_BAD_SOURCES}"
+      -DSTATUS=1 "-DEXPECT=${text}" -P ${CMAKE_CURRENT_SOURCE_DIR}/support/RunExpect.cmake)
+endforeach()
+# The generator's geometry is tested on its own sources.
+if(TARGET test_tools_levels)
+  target_sources(test_tools_levels PRIVATE
+    ${CMAKE_SOURCE_DIR}/tools/levels/JsonText.cpp ${CMAKE_SOURCE_DIR}/tools/levels/LevelSource.cpp
+    ${CMAKE_SOURCE_DIR}/tools/levels/MeshData.cpp ${CMAKE_SOURCE_DIR}/tools/levels/Outline.cpp
+    ${CMAKE_SOURCE_DIR}/tools/levels/TemplateWriter.cpp ${CMAKE_SOURCE_DIR}/tools/levels/Triangulator.cpp)
+  target_include_directories(test_tools_levels PRIVATE ${CMAKE_SOURCE_DIR}/tools/levels)
+endif()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 
@@ -74,11 +75,17 @@ void CutCup(Outline& o, const CupSource& cup) {
         o.cupRight = i + 4;
         return;
     }
-    throw OutlineError("the cup at x " + std::to_string(cup.x) +
+    throw OutlineError("the cup at x " + Num(cup.x) +
                        " must lie on one flat stretch of ground with 0.2 to spare on each side");
 }
 
 }  // namespace
+
+std::string Num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
 
 float Outline::SurfaceY(float x) const {
     float best = -1e30f;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "LevelSource.h"
@@ -28,6 +29,9 @@ struct Outline {
     float MinY() const;
     float MaxY() const;
 };
+
+/// A number for a message: "8", "2.5".
+std::string Num(float v);
 
 /// The source's ground with its rounded corners, and its cup when it has one.
 /// Throws OutlineError.

@@ -247,7 +247,7 @@ std::vector<Vec2> CoinPositions(const LevelSource& src, const Outline& o, float 
         // The coins are only worth their place when a ball can fly the whole arc.
         for (float x = a.x + 0.5f; x < b.x - 0.5f; x += 0.1f) {
             if (arcY(x) - kBallCentreHeight < o.SurfaceY(x) + 0.05f)
-                throw OutlineError("the coin arc runs into the ground at x " + std::to_string(x));
+                throw OutlineError("the coin arc runs into the ground at x " + Num(x));
         }
         for (float f : src.coinArc->at) {
             float x = a.x + f * (b.x - a.x);
@@ -256,9 +256,9 @@ std::vector<Vec2> CoinPositions(const LevelSource& src, const Outline& o, float 
     }
     for (Vec2 c : out) {
         if (c.x < 0 || c.x > o.Width())
-            throw OutlineError("a coin at x " + std::to_string(c.x) + " lies outside the level");
+            throw OutlineError("a coin at x " + Num(c.x) + " lies outside the level");
         if (c.y - kCoinRadius < o.SurfaceY(c.x) + 0.2f)
-            throw OutlineError("a coin at x " + std::to_string(c.x) +
+            throw OutlineError("a coin at x " + Num(c.x) +
                                " lies in or too near the ground");
     }
     return out;
@@ -336,7 +336,7 @@ json DecorNodes(const LevelSource& src, const Outline& o) {
             material = kEnvironMat;
         } else {
             if (d.at.x < 0 || d.at.x > o.Width())
-                throw OutlineError("the " + name + " at x " + std::to_string(d.at.x) +
+                throw OutlineError("the " + name + " at x " + Num(d.at.x) +
                                    " lies outside the level");
             // Sunk a little, so the grass hides its foot on a slope.
             pos = {d.at.x, o.SurfaceY(d.at.x) - 0.12f};

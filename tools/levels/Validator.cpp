@@ -61,11 +61,13 @@ ViewSpec DefaultView(Scene& scene, const CourseScene::Parts& course, const Engin
     return v;
 }
 
-/// Spawns and checks every template of a folder; returns the usable hole names.
-void CheckFolder(Engine& engine, Scene& scene, const std::string& folder, Level::LevelTypes type,
-                 const ViewSpec& view, ValidateResult& result, std::vector<std::string>& usable) {
+/// Spawns and checks every template of a folder; collects the names of the sound ones and
+/// returns how many templates there are.
+size_t CheckFolder(Engine& engine, Scene& scene, const std::string& folder, Level::LevelTypes type,
+                   const ViewSpec& view, ValidateResult& result, std::vector<std::string>& usable) {
     GameObject& holder = scene.CreateObject("Check" + folder);
-    for (const std::string& name : engine.resources().List(folder, {".json"})) {
+    std::vector<std::string> names = engine.resources().List(folder, {".json"});
+    for (const std::string& name : names) {
         LogCapture capture(engine.log());
         std::shared_ptr<GameObject> root = LevelTemplates::Load(engine, name);
         std::vector<std::string> problems;
@@ -82,6 +84,7 @@ void CheckFolder(Engine& engine, Scene& scene, const std::string& folder, Level:
         for (const std::string& p : problems) result.problems.push_back(name + ": " + p);
     }
     scene.DestroyImmediate(holder);
+    return names.size();
 }
 
 }  // namespace
@@ -103,6 +106,7 @@ ValidateResult Validate(const std::string& assetsDir, int width, int height) {
 
     ViewSpec view;
     std::vector<std::string> holes, fillers;
+    size_t holeTemplates = 0, fillerTemplates = 0;
     {
         Scene scene(engine);
         CourseScene::Parts course;
@@ -114,9 +118,10 @@ ValidateResult Validate(const std::string& assetsDir, int width, int height) {
         }
         view = DefaultView(scene, course, options);
         view.offSetX = course.camera->settings().offSetX;
-        CheckFolder(engine, scene, "Levels", Level::LevelTypes::ForPlay, view, result, holes);
-        CheckFolder(engine, scene, "BtwLevels", Level::LevelTypes::BetweenLevels, view, result,
-                    fillers);
+        holeTemplates =
+            CheckFolder(engine, scene, "Levels", Level::LevelTypes::ForPlay, view, result, holes);
+        fillerTemplates = CheckFolder(engine, scene, "BtwLevels", Level::LevelTypes::BetweenLevels,
+                                      view, result, fillers);
 
         const std::string& tutorial = course.levels->settings().tutorialLevel;
         if (std::find(holes.begin(), holes.end(), tutorial) == holes.end())
@@ -125,9 +130,10 @@ ValidateResult Validate(const std::string& assetsDir, int width, int height) {
     }
     if (holes.empty()) result.problems.push_back("Levels: no sound hole template");
     if (fillers.empty()) result.problems.push_back("BtwLevels: no sound filler template");
-    result.notes.push_back(std::to_string(holes.size()) + " holes and " +
-                           std::to_string(fillers.size()) + " fillers checked at " +
-                           std::to_string(options.width) + "x" + std::to_string(options.height));
+    result.notes.push_back(
+        "sound at " + std::to_string(options.width) + "x" + std::to_string(options.height) + ": " +
+        std::to_string(holes.size()) + " of " + std::to_string(holeTemplates) + " holes, " +
+        std::to_string(fillers.size()) + " of " + std::to_string(fillerTemplates) + " fillers");
     if (!result.problems.empty()) return result;
 
     SimulateCourse(engine, result);
