@@ -11,6 +11,9 @@ namespace {
 void InstallParbounce(GameBindings& b) {
     b.shareSettings.Bind([&b] { return std::make_shared<ShareSettings>(b.share); });
 
+    // The course's three parts, in the order their hooks run: the view is sized first, the
+    // camera controller comes after the levels manager (and the themes controller). The
+    // game controller, ball and cursor bind between CameraRatioMaker and LevelsManager.
     b.cameraRatioMaker.Bind([&b] {
         return std::make_shared<CameraRatioMaker>(b.scene, b.cameraRatioSettings,
                                                   b.cameraRationScene);
