@@ -125,3 +125,9 @@ if(TARGET test_tools_levels)
     ${CMAKE_SOURCE_DIR}/tools/levels/TemplateWriter.cpp ${CMAKE_SOURCE_DIR}/tools/levels/Triangulator.cpp)
   target_include_directories(test_tools_levels PRIVATE ${CMAKE_SOURCE_DIR}/tools/levels)
 endif()
+
+# Benchmark: the tool runs the whole game headless and prints its table.
+add_test(NAME bench_runs
+  COMMAND $<TARGET_FILE:parbounce-bench> --runs 1 --warmup 2 --frames 3)
+set_tests_properties(bench_runs PROPERTIES ENVIRONMENT "${PARBOUNCE_TEST_ENV}"
+  PASS_REGULAR_EXPRESSION "start-up, 1 runs.*frame, software render.*frame, no render")

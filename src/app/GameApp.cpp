@@ -4,45 +4,36 @@
 #include <exception>
 #include <filesystem>
 
+#include "app/GameSession.h"
 #include "engine/Engine.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/ErrorDialog.h"
 #include "engine/platform/Log.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/ContentError.h"
-#include "engine/scene/Scene.h"
-#include "game/core/CompositionRoot.h"
-#include "game/core/GameComponents.h"
 
 namespace pb {
 
 int RunGame(const CommandLine& cl) {
     try {
-        Engine engine(cl.engine);
-        RegisterGameComponents(engine.registry());
-        Scene scene(engine);
-        int status = 0;
-        {
-            CompositionRoot root(engine, scene);
-            root.Initialize();
-            // Frames are numbered as the trace and the input script number them: the first is 1.
-            long long frame = 0;  // frames run so far
-            while (cl.frames < 0 || frame < cl.frames) {
-                // Command-line paths are relative to the working folder, not the data folder.
-                for (const ScreenshotRequest& shot : cl.screenshots)
-                    if (shot.frame == frame + 1)
-                        engine.screenCapture().CaptureScreenshot(
-                            std::filesystem::absolute(shot.path).string());
-                if (!engine.RunFrame(scene, &root)) break;
-                ++frame;
-            }
+        GameSession session(cl.engine);
+        Engine& engine = session.engine();
+        // Frames are numbered as the trace and the input script number them: the first is 1.
+        long long frame = 0;  // frames run so far
+        while (cl.frames < 0 || frame < cl.frames) {
+            // Command-line paths are relative to the working folder, not the data folder.
             for (const ScreenshotRequest& shot : cl.screenshots)
-                if (shot.frame > frame)
-                    engine.log().Error("screenshot " + shot.path +
-                                       " not taken: the run ended after " + std::to_string(frame) +
-                                       " frames");
+                if (shot.frame == frame + 1)
+                    engine.screenCapture().CaptureScreenshot(
+                        std::filesystem::absolute(shot.path).string());
+            if (!session.RunFrame()) break;
+            ++frame;
         }
-        return status;
+        for (const ScreenshotRequest& shot : cl.screenshots)
+            if (shot.frame > frame)
+                engine.log().Error("screenshot " + shot.path + " not taken: the run ended after " +
+                                   std::to_string(frame) + " frames");
+        return 0;
     } catch (const InputScriptError& e) {
         // A malformed --input file is a bad command line: the same status as a bad flag.
         std::fprintf(stderr, "parbounce: %s\n", e.what());
