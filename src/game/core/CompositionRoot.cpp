@@ -13,6 +13,7 @@
 #include "game/core/InstallerFile.h"
 #include "game/core/Installers.h"
 #include "game/core/SceneRefs.h"
+#include "game/menus/MenuComponents.h"
 #include "game/services/AdsCtrl.h"
 
 namespace pb {
@@ -33,6 +34,7 @@ CompositionRoot::CompositionRoot(Engine& engine, Scene& scene)
     GameTestEvent::RegisterReset(resets);
     BallHooks::RegisterReset(resets);
     AdsCtrl::RegisterReset(resets);
+    RegisterMenuHubs(resets, engine.trace());
 
     // Every file is read before anything is built, so a broken file stops start-up cleanly.
     const Resources& res = engine.resources();

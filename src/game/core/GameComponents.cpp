@@ -4,6 +4,7 @@
 #include "game/ball/BallComponents.h"
 #include "game/core/AsyncProcessor.h"
 #include "game/core/SoundComponents.h"
+#include "game/menus/MenuComponents.h"
 #include "game/services/ServiceComponents.h"
 #include "game/trail/TrailComponents.h"
 
@@ -16,6 +17,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
             return std::make_shared<AsyncProcessor>();
         });
     RegisterSoundComponents(registry);
+    RegisterMenuComponents(registry);
     RegisterTrailComponents(registry);
     RegisterBallComponents(registry);
     RegisterServiceComponents(registry);

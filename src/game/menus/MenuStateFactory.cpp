@@ -1,0 +1,83 @@
+#include "game/menus/MenuStateFactory.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace pb {
+
+namespace {
+
+const char* ArgTypeName(const MenuStateArg& arg) {
+    switch (arg.index()) {
+        case 1:
+            return "a bool";
+        case 2:
+            return "an int";
+        case 3:
+            return "a string";
+    }
+    return "nothing";
+}
+
+[[noreturn]] void Refuse(MenuStates state, const std::string& why) {
+    throw std::logic_error("MenuStateFactory: " + std::string(MenuStateName(state)) + " " + why);
+}
+
+/// The argument of type T, or `fallback` when none was given.
+template <class T>
+T ArgOr(MenuStates state, const MenuStateArg& arg, T fallback, const char* expected) {
+    if (std::holds_alternative<std::monostate>(arg)) return fallback;
+    if (const T* value = std::get_if<T>(&arg)) return *value;
+    Refuse(state, std::string("takes ") + expected + ", was given " + ArgTypeName(arg));
+}
+
+}  // namespace
+
+void MenuStateFactory::ExpectNone(MenuStates state, const MenuStateArg& arg) {
+    if (!std::holds_alternative<std::monostate>(arg))
+        Refuse(state, std::string("takes no argument, was given ") + ArgTypeName(arg));
+}
+
+bool MenuStateFactory::UseBonuses(const MenuStateArg& arg) {
+    return ArgOr<bool>(MenuStates::GameOver, arg, false, "a bool");
+}
+
+std::string MenuStateFactory::Message(const MenuStateArg& arg) {
+    return ArgOr<std::string>(MenuStates::ShowText, arg, std::string(), "a string");
+}
+
+int MenuStateFactory::CoinsEarned(const MenuStateArg& arg) {
+    return ArgOr<int>(MenuStates::EarnCoins, arg, 0, "an int");
+}
+
+std::shared_ptr<MenuState> MenuStateFactory::Create(MenuStates state,
+                                                    const MenuStateArg& constructorArgs) const {
+    switch (state) {
+        case MenuStates::TapToStart:
+            ExpectNone(state, constructorArgs);
+            return tapToStart_.Create();
+        case MenuStates::InGameStart:
+            ExpectNone(state, constructorArgs);
+            return start_.Create();
+        case MenuStates::InGameTimer:
+            ExpectNone(state, constructorArgs);
+            return timerShow_.Create();
+        case MenuStates::ShowText:
+            return showText_.Create(Message(constructorArgs));
+        case MenuStates::Tutorial:
+            ExpectNone(state, constructorArgs);
+            return tutorial_.Create();
+        // Built by the game-over, reward, prompt and theme shop parts when they land.
+        case MenuStates::GameOver:
+        case MenuStates::RateUs:
+        case MenuStates::Gift:
+        case MenuStates::EarnCoins:
+        case MenuStates::ThemeShow:
+        case MenuStates::Revive4Video:
+            Refuse(state, "has no state class yet");
+    }
+    throw std::logic_error("MenuStateFactory: no state for value " +
+                           std::to_string(static_cast<int>(state)));
+}
+
+}  // namespace pb
