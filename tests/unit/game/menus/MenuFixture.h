@@ -1,0 +1,145 @@
+#pragma once
+// The menu machine over the game's own UI files (Canvas, tutorial hand, menu audio) with the
+// records the installers read, in a headless engine with a fixed frame time. Objects the menu needs
+// from other parts (camera, routine host) are made here; the game controller and the ball are given
+// by the test when a state needs them.
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/events/HubResetList.h"
+#include "engine/scene/JsonReader.h"
+#include "engine/scene/PrefabLoader.h"
+#include "engine/scene/Scene.h"
+#include "game/core/AsyncProcessor.h"
+#include "game/core/AudioPlayer.h"
+#include "game/core/GameComponents.h"
+#include "game/core/GameEvent.h"
+#include "game/core/PrefsCenter.h"
+#include "game/core/SceneRefs.h"
+#include "game/menus/MenuComponents.h"
+#include "game/menus/MenuHandler.h"
+#include "game/menus/MenuStateFactory.h"
+#include "support/TestSupport.h"
+
+namespace pb::test {
+
+struct MenuFixture : FrameHooks {
+    /// The records as the menu installer files give them, with round test values.
+    static constexpr const char* kSceneRefs = R"({
+        "menu": {
+            "menuAudioSrc": "MenuAudio", "panelInGame": "Canvas/HUD",
+            "backGroundFade": "Canvas/Fade", "btnClose": "Canvas/HUD/BtnClose",
+            "txtGameState": "Canvas/StateText", "clock": "Canvas/HUD/Clock",
+            "indicator": "Canvas/HUD/Clock/Fill", "txtLevelNumb": "Canvas/HUD/Level/Number"
+        },
+        "stateTapToStart": {
+            "panelTapToStart": "Canvas/TapToStart", "txtTapToStart": "Canvas/TapToStart/Text"
+        },
+        "stateTutorial": { "handGesture": "TutorialHand" }
+    })";
+    static constexpr const char* kSettings = R"({
+        "menu": { "click": { "sound": "Sounds/click", "volume": 0.8 } },
+        "stateTapToStart": { "animDuration": 1.2, "coeffScaler": 1.12 },
+        "stateTimeShow": {
+            "clockTick": { "sound": "Sounds/clock_tick", "volume": 0.7 },
+            "timeCountDown": 10, "shakeIntensity": 5, "startShake": 0.4
+        }
+    })";
+
+    static EngineOptions Options(float dt, int width, int height) {
+        EngineOptions o;
+        o.width = width;
+        o.height = height;
+        o.fixedFrameSeconds = dt;
+        o.seed = 77;
+        return o;
+    }
+
+    /// `dt`: the scripted frame time (0.125 keeps sums of seconds exact).
+    explicit MenuFixture(float dt = 0.125f, int width = 1280, int height = 720,
+                         const std::string& extraObjects = "")
+        : eng(Options(dt, width, height)) {
+        RegisterGameComponents(eng->registry());
+        scene = std::make_unique<Scene>(*eng);
+        HubResetList& resets = scene->Service<HubResetList>();
+        GameEvent::RegisterReset(resets);
+        RegisterMenuHubs(resets, eng->trace());
+        std::string text = R"({"objects": [
+            {"name": "Main Camera", "position": [4, 0, -10],
+             "components": [{"type": "Camera", "orthographicSize": 5.5}]},
+            {"name": "Async", "components": [{"type": "AsyncProcessor"}]},
+            {"include": "Scenes/Game/Tutorial.json"},
+            {"include": "Scenes/Game/MenuAudio.json"},
+            {"include": "Scenes/Game/Canvas.json"})" +
+                           extraObjects + "]}";
+        PrefabLoader(*eng, eng->registry()).LoadScene(text, "MenuFixture.json", *scene);
+        async = scene->Find("Async")->GetComponent<AsyncProcessor>();
+
+        SceneRefs refs(*scene, "MenuFixture.json");
+        nlohmann::json sceneRefs = nlohmann::json::parse(kSceneRefs);
+        JsonReader r(sceneRefs, "MenuFixture refs");
+        menuScene = MenuHandler::SceneObjSettings::Read(r.At("menu"), refs);
+        tapScene = MenuStateTapToStart::SceneSettings::Read(r.At("stateTapToStart"), refs);
+        tutorialScene = MenuStateTutorial::SceneObjSettings::Read(r.At("stateTutorial"), refs);
+        nlohmann::json settings = nlohmann::json::parse(kSettings);
+        JsonReader v(settings, "MenuFixture settings");
+        menuSettings = MenuHandler::MenuSettings::Read(v.At("menu"), *eng);
+        tapSettings = MenuStateTapToStart::Settings::Read(v.At("stateTapToStart"));
+        timerSettings = MenuStateTimerShow::Settings::Read(v.At("stateTimeShow"), *eng);
+        auPlayer = std::make_unique<AudioPlayer>(PrefsCenter(eng->store()), eng->log());
+    }
+
+    ~MenuFixture() override {
+        handler.reset();
+        scene.reset();
+    }
+
+    /// Builds the factory and the handler (after the test adjusted the records) and runs the
+    /// handler's Initialize. `ball` and `gameCtrl` may stay null for states that need neither.
+    MenuHandler& Build(Ball* ball = nullptr, GameController* gameCtrl = nullptr) {
+        auto menu = Lazy<MenuHandler>([this]() -> MenuHandler& { return *handler; });
+        auto player = Lazy<AudioPlayer>::Of(*auPlayer);
+        auto theBall = Lazy<Ball>([ball]() -> Ball& {
+            if (!ball) throw std::logic_error("this test gave no ball");
+            return *ball;
+        });
+        factory = std::make_unique<MenuStateFactory>(
+            MenuStateTapToStart::Factory(menu, tapScene, tapSettings),
+            MenuStateStart::Factory(menu),
+            MenuStateTimerShow::Factory(timerSettings, player, menu, theBall),
+            MenuStateShowText::Factory(menu),
+            MenuStateTutorial::Factory(tutorialScene, player, menu, theBall));
+        handler = std::make_shared<MenuHandler>(*scene, menuSettings, menuScene, *factory, *async);
+        if (gameCtrl) handler->SetGameCtrl(*gameCtrl);
+        handler->Initialize();
+        return *handler;
+    }
+
+    void Tick() override {
+        if (handler) handler->Tick();
+    }
+    void Frame() { eng->RunFrame(*scene, this); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    Engine& engine() { return *eng; }
+    PrefsCenter prefs() { return PrefsCenter(eng->store()); }
+
+    HeadlessEngine eng;
+    std::unique_ptr<Scene> scene;
+    AsyncProcessor* async = nullptr;
+    MenuHandler::SceneObjSettings menuScene;
+    MenuStateTapToStart::SceneSettings tapScene;
+    MenuStateTutorial::SceneObjSettings tutorialScene;
+    MenuHandler::MenuSettings menuSettings;
+    MenuStateTapToStart::Settings tapSettings;
+    MenuStateTimerShow::Settings timerSettings;
+    std::unique_ptr<AudioPlayer> auPlayer;
+    std::unique_ptr<MenuStateFactory> factory;
+    std::shared_ptr<MenuHandler> handler;
+};
+
+}  // namespace pb::test
