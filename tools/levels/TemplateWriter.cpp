@@ -34,6 +34,10 @@ constexpr float kMiddleDepth = 0.30f;
 constexpr float kShadowDepth = 0.46f;
 // The earth reaches this far below the level's lowest point, so it fills every screen shape.
 constexpr float kEarthDepth = 30.0f;
+// How far the strips and the earth reach past a level's ends (and past the split between the
+// two end pieces), under the neighbour's: a few pixels, so no hairline opens between them
+// whatever the rasteriser rounds.
+constexpr float kOverhang = 0.05f;
 // Markers: the lowest point the view must show lies this far below the lowest ground point;
 // the highest this far above the highest thing of the level.
 constexpr float kBottomMargin = 2.0f;
@@ -46,9 +50,12 @@ constexpr float kHoleRimDepth = 0.18f;
 constexpr float kPoleHalfWidth = 0.04f;
 // The pole stands near the cup's right wall: a ball stopped by it drops into the cup.
 constexpr float kPoleInset = 0.15f;
-constexpr float kPennantLength = 0.75f;
-constexpr float kPennantHeight = 0.5f;
+// Where the pole stands in the flag picture, and its width, in world units.
+constexpr float kFlagPoleInPicture = 0.225f;
+constexpr float kFlagPictureWidth = 1.28f;
 constexpr float kCoinRadius = 0.3f;
+// The coin picture has a small clear margin around the coin.
+constexpr float kCoinPictureRadius = 0.33f;
 // A ball resting on the ground has its centre this high.
 constexpr float kBallCentreHeight = 0.25f;
 
@@ -82,7 +89,7 @@ json MeshNode(const std::string& name, Vec2 pos, MeshData mesh, const char* mate
 /// vertex of each pair comes first, which puts the run's first surface point at vertex 1
 /// (lower first) or at vertex 0 (upper first).
 void AddStrip(MeshData& mesh, const std::vector<Vec2>& run, float top, float bottom,
-              bool upperFirst) {
+              bool upperFirst, bool farOverhang) {
     float total = 0;
     for (size_t i = 1; i < run.size(); ++i) total += Vec2::Distance(run[i - 1], run[i]);
     float along = 0;
@@ -99,11 +106,33 @@ void AddStrip(MeshData& mesh, const std::vector<Vec2>& run, float top, float bot
             mesh.Add(upper, {u, 1});
         }
     }
+    // The first triangles of all quads, then the second ones: a renderer that turns a pair of
+    // triangles forming an upright rectangle into a filled rectangle (SDL's software one does,
+    // rounding differently) then finds no such pair, and flat and sloping quads meet without
+    // a hairline.
+    std::vector<int> second;
     for (size_t i = 0; i + 1 < run.size(); ++i) {
         if (run[i].x == run[i + 1].x) continue;  // a wall: no strip on its face
         int a0 = base + static_cast<int>(2 * i), a1 = a0 + 1, b0 = a0 + 2, b1 = a0 + 3;
         mesh.Triangle(a0, a1, b1);
-        mesh.Triangle(a0, b1, b0);
+        second.insert(second.end(), {a0, b1, b0});
+    }
+    mesh.triangles.insert(mesh.triangles.end(), second.begin(), second.end());
+    // The ends reach a little beyond the run, so neighbouring strips overlap instead of
+    // leaving a hairline between them; the far end does so unless it stops at the cup. The
+    // extra vertices come last: vertices 0 and 1 keep their places (the join points).
+    for (size_t end : {size_t{0}, run.size() - 1}) {
+        if (run.size() < 2 || (end > 0 && !farOverhang)) break;
+        size_t inner = end == 0 ? 1 : end - 1;
+        float dir = run[end].x > run[inner].x ? 1.0f : -1.0f;
+        float u = end == 0 ? 0.0f : 1.0f;
+        int e0 = base + static_cast<int>(2 * end);
+        int x0 = mesh.Add(mesh.vertices[static_cast<size_t>(e0)] + Vec2{dir * kOverhang, 0},
+                          {u, upperFirst ? 1.0f : 0.0f});
+        int x1 = mesh.Add(mesh.vertices[static_cast<size_t>(e0) + 1] + Vec2{dir * kOverhang, 0},
+                          {u, upperFirst ? 0.0f : 1.0f});
+        mesh.Triangle(e0, e0 + 1, x1);
+        mesh.Triangle(e0, x1, x0);
     }
 }
 
@@ -133,24 +162,29 @@ json FieldParts(const Outline& o) {
     json parts = json::array();
 
     MeshData grassL, grassR;
-    AddStrip(grassL, runs.left, 0, kGrassDepth, false);
-    AddStrip(grassR, runs.right, 0, kGrassDepth, true);
+    // The runs end at the cup, or meet at the split between the end pieces.
+    bool meet = !o.cupLeft;
+    AddStrip(grassL, runs.left, 0, kGrassDepth, false, meet);
+    AddStrip(grassR, runs.right, 0, kGrassDepth, true, meet);
     // The end pieces sit at the join points, so they are the left-most and right-most pieces.
     parts.push_back(MeshNode("GrassL", leftJoin, grassL, kGrassUpMat, 3));
     parts.push_back(MeshNode("GrassR", rightJoin, grassR, kGrassUpMat, 3));
 
     MeshData middle, shadow;
     for (const auto* run : {&runs.left, &runs.right}) {
-        AddStrip(middle, *run, kGrassDepth, kMiddleDepth, true);
-        AddStrip(shadow, *run, kMiddleDepth, kShadowDepth, true);
+        AddStrip(middle, *run, kGrassDepth, kMiddleDepth, true, meet);
+        AddStrip(shadow, *run, kMiddleDepth, kShadowDepth, true, meet);
     }
     parts.push_back(MeshNode("GrassMiddle", mid, middle, kGrassMiddleMat, 2));
     parts.push_back(MeshNode("Shadow", mid, shadow, kShadowMat, 1));
 
-    std::vector<Vec2> earth = o.points;
+    std::vector<Vec2> earth;
+    earth.push_back({-kOverhang, o.points.front().y});
+    earth.insert(earth.end(), o.points.begin(), o.points.end());
+    earth.push_back({o.Width() + kOverhang, o.points.back().y});
     float floor = o.MinY() - kEarthDepth;
-    earth.push_back({o.Width(), floor});
-    earth.push_back({0, floor});
+    earth.push_back({o.Width() + kOverhang, floor});
+    earth.push_back({-kOverhang, floor});
     MeshData body;
     if (!body.Polygon(earth)) throw OutlineError("the ground outline cannot be triangulated");
     body.FitUvToBounds();
@@ -189,22 +223,13 @@ json HoleNode(const CupSource& cup, float groundY) {
 }
 
 /// The flag object is a unit-high box scaled to the pole's length, so its position and
-/// scale describe the pole (the chip-in bonus rises from its top).
+/// scale describe the pole (the chip-in bonus rises from its top). Its quad shows the whole
+/// flag picture (pole and cloth, 1.28 units wide, the pole at 0.225 from its left edge).
 json FlagNode(const CupSource& cup, float groundY, float height) {
     float length = cup.depth + height;
     Vec2 pos{cup.x + cup.width / 2 - kPoleInset, groundY - cup.depth + length / 2};
     MeshData mesh;
-    int a = mesh.Add({-kPoleHalfWidth, -0.5f}, {0, 0});
-    int b = mesh.Add({kPoleHalfWidth, -0.5f}, {0.1f, 0});
-    int c = mesh.Add({kPoleHalfWidth, 0.5f}, {0.1f, 1});
-    int d = mesh.Add({-kPoleHalfWidth, 0.5f}, {0, 1});
-    mesh.Triangle(a, b, c);
-    mesh.Triangle(a, c, d);
-    int p0 = mesh.Add({kPoleHalfWidth, 0.5f}, {0.1f, 1});
-    int p1 = mesh.Add({kPoleHalfWidth, 0.5f - kPennantHeight / length}, {0.1f, 0});
-    int p2 = mesh.Add({kPoleHalfWidth + kPennantLength, 0.5f - kPennantHeight / (2 * length)},
-                      {1, 0.5f});
-    mesh.Triangle(p0, p1, p2);
+    mesh.Rect({-kFlagPoleInPicture, -0.5f}, {kFlagPictureWidth - kFlagPoleInPicture, 0.5f});
     json flag = Node("Flag", pos);
     flag["scale"] = {1, Round4(length), 1};
     flag["components"] =
@@ -216,7 +241,7 @@ json FlagNode(const CupSource& cup, float groundY, float height) {
 
 json CoinNode(const std::string& name, Vec2 pos) {
     MeshData disc;
-    disc.Disc({0, 0}, kCoinRadius, 20);
+    disc.Rect({-kCoinPictureRadius, -kCoinPictureRadius}, {kCoinPictureRadius, kCoinPictureRadius});
     json value = Node("Value", {0, 0}, -0.01f);
     value["components"] = json::array({{{"type", "TextMesh"},
                                         {"text", "0"},
@@ -258,8 +283,7 @@ std::vector<Vec2> CoinPositions(const LevelSource& src, const Outline& o, float 
         if (c.x < 0 || c.x > o.Width())
             throw OutlineError("a coin at x " + Num(c.x) + " lies outside the level");
         if (c.y - kCoinRadius < o.SurfaceY(c.x) + 0.2f)
-            throw OutlineError("a coin at x " + Num(c.x) +
-                               " lies in or too near the ground");
+            throw OutlineError("a coin at x " + Num(c.x) + " lies in or too near the ground");
     }
     return out;
 }
