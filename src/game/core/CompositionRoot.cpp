@@ -61,7 +61,8 @@ void CompositionRoot::Initialize() {
     initialized_ = true;
     Trace& trace = engine_.trace();
     for (auto& hook : bindings_->hooks.initialize()) {
-        if (trace.enabled()) trace.Write({{"kind", "hook"}, {"phase", "initialize"}, {"name", hook.name}});
+        if (trace.enabled())
+            trace.Write({{"kind", "hook"}, {"phase", "initialize"}, {"name", hook.name}});
         hook.call();
     }
 }
@@ -75,7 +76,8 @@ void CompositionRoot::Dispose() {
     disposed_ = true;
     Trace& trace = engine_.trace();
     for (auto& hook : bindings_->hooks.dispose()) {
-        if (trace.enabled()) trace.Write({{"kind", "hook"}, {"phase", "dispose"}, {"name", hook.name}});
+        if (trace.enabled())
+            trace.Write({{"kind", "hook"}, {"phase", "dispose"}, {"name", hook.name}});
         hook.call();
     }
 }

@@ -5,6 +5,11 @@
 
 #include <memory>
 
+#include "game/ball/Ball.h"
+#include "game/ball/BallStateFactory.h"
+#include "game/ball/PunchCursor.h"
+#include "game/ball/PunchStateFactory.h"
+#include "game/core/AudioPlayer.h"
 #include "game/core/Single.h"
 #include "game/course/CameraCtrl.h"
 #include "game/course/CameraRatioMaker.h"
@@ -37,6 +42,24 @@ struct GameBindings {
     /// Declared by MenuInstaller::InstallSignals, in this order.
     Single<SignalThemeBuy> signalThemeBuy{"SignalThemeBuy"};
     Single<SignalThemeSelect> signalThemeSelect{"SignalThemeSelect"};
+
+    /// Bound by MenuInstaller; stateless, shared by everything that plays sounds.
+    Single<AudioPlayer> audioPlayer{"AudioPlayer"};
+
+    // The ball and the shot cursor: settings records, scene reference records and singles.
+    BallStatePunched::Settings ballStatePunchedSettings;
+    BallStateDead::Settings ballStateDeadSettings;
+    PunchCursor::Settings punchCursorSettings;
+    PunchStateRotate::Settings punchStateRotateSettings;
+    PunchStatePower::Settings punchStatePowerSettings;
+    Ball::SceneObjSettings ballScene;
+    BallStateDead::SceneObjSettings ballStateDeadScene;
+    BallStatePunched::SceneObjSettings ballStatePunchedScene;
+    PunchCursor::SceneObjSettings punchCursorScene;
+    Single<Ball> ball{"Ball"};
+    Single<BallStateFactory> ballStateFactory{"BallStateFactory"};
+    Single<PunchCursor> punchCursor{"PunchCursor"};
+    Single<PunchStateFactory> punchStateFactory{"PunchStateFactory"};
 
     // The course: settings records, scene reference records and singles.
     LevelsManager::Settings levelsSettings;

@@ -1,3 +1,4 @@
+#include "engine/Engine.h"
 #include "engine/scene/Scene.h"
 #include "game/core/AsyncProcessor.h"
 #include "game/core/GameBindings.h"
@@ -11,6 +12,9 @@ namespace pb::MenuInstaller {
 namespace {
 
 void InstallMenu(GameBindings& b) {
+    b.audioPlayer.Bind([&b] {
+        return std::make_shared<AudioPlayer>(PrefsCenter(b.engine.store()), b.engine.log());
+    });
     b.asyncProcessor.Bind([&b]() -> std::shared_ptr<AsyncProcessor> {
         Scene& scene = b.scene;
         GameObject* group = scene.Find("CompositionRoot");

@@ -1,12 +1,56 @@
 #include "game/core/GameBindings.h"
 #include "game/core/InstallerFile.h"
 #include "game/core/Installers.h"
+#include "game/core/Lazy.h"
 #include "game/core/SceneRefs.h"
 #include "game/services/ShareSettings.h"
 
 namespace pb::ParbounceInstaller {
 
 namespace {
+
+/// A state factory's view of a single: looked up when a state is made, after the graph exists.
+template <class T>
+Lazy<T> From(Single<T>& single) {
+    return Lazy<T>([&single]() -> T& { return single.Get(); });
+}
+
+void InstallBall(GameBindings& b) {
+    b.ball.Bind(
+        [&b] { return std::make_shared<Ball>(b.scene, b.ballScene, b.ballStateFactory.Get()); });
+    b.hooks.AddInitialize("Ball", [&b] { b.ball.Get().Initialize(); });
+    b.hooks.AddTick("Ball", [&b] { b.ball.Get().Tick(); });
+
+    // The four state factories, in the order Start, Punched, Dead, None.
+    b.ballStateFactory.Bind([&b] {
+        return std::make_shared<BallStateFactory>(
+            BallStateStart::Factory(From(b.ball), From(b.levelsManager)),
+            BallStatePunched::Factory(b.ballStatePunchedSettings, b.ballStatePunchedScene,
+                                      From(b.ball), From(b.punchCursor), From(b.levelsManager),
+                                      From(b.asyncProcessor), From(b.audioPlayer)),
+            BallStateDead::Factory(b.ballStateDeadSettings, b.ballStateDeadScene,
+                                   From(b.asyncProcessor), From(b.ball)),
+            BallStateNone::Factory(From(b.ball)));
+    });
+}
+
+void InstallPunchCursor(GameBindings& b) {
+    b.punchCursor.Bind([&b] {
+        return std::make_shared<PunchCursor>(b.scene, b.punchCursorScene, b.punchCursorSettings,
+                                             b.punchStateFactory.Get());
+    });
+    b.hooks.AddInitialize("PunchCursor", [&b] { b.punchCursor.Get().Initialize(); });
+    b.hooks.AddTick("PunchCursor", [&b] { b.punchCursor.Get().Tick(); });
+
+    // The three state factories, in the order Power, Rotate, NotShown.
+    b.punchStateFactory.Bind([&b] {
+        return std::make_shared<PunchStateFactory>(
+            PunchStatePower::Factory(From(b.punchCursor), b.punchStatePowerSettings),
+            PunchStateRotate::Factory(b.punchStateRotateSettings, From(b.punchCursor),
+                                      From(b.ball)),
+            PunchStateNotShown::Factory(From(b.punchCursor)));
+    });
+}
 
 void InstallParbounce(GameBindings& b) {
     b.shareSettings.Bind([&b] { return std::make_shared<ShareSettings>(b.share); });
@@ -20,8 +64,13 @@ void InstallParbounce(GameBindings& b) {
     });
     b.hooks.AddInitialize("CameraRatioMaker", [&b] { b.cameraRatioMaker.Get().Initialize(); });
 
+    InstallBall(b);
+    InstallPunchCursor(b);
+
     b.levelsManager.Bind(
         [&b] { return std::make_shared<LevelsManager>(b.scene, b.levelsSettings, b.levelsScene); });
+    // Member injection: the flags stand just behind the ball.
+    b.levelsManager.Inject([&b](LevelsManager& levels) { levels.SetBall(b.ballScene.BallObj()); });
     b.hooks.AddInitialize("LevelsManager", [&b] { b.levelsManager.Get().Initialize(); });
     b.hooks.AddTick("LevelsManager", [&b] { b.levelsManager.Get().Tick(); });
 
@@ -34,7 +83,14 @@ void InstallParbounce(GameBindings& b) {
 }
 
 void InstallSettings(GameBindings& b, const JsonReader& settings, const SceneRefs& refs) {
-    settings.ExpectOnlyKeys({"levels", "camera", "cameraRation"});
+    settings.ExpectOnlyKeys({"ball", "punchCursor", "levels", "camera", "cameraRation"});
+    JsonReader ball = settings.At("ball");
+    ball.ExpectOnlyKeys({"ballSettings", "stateDead", "statePunched"});
+    b.ballScene = Ball::SceneObjSettings::Read(ball.At("ballSettings"), refs);
+    b.ballStateDeadScene = BallStateDead::SceneObjSettings::Read(ball.At("stateDead"), refs);
+    b.ballStatePunchedScene =
+        BallStatePunched::SceneObjSettings::Read(ball.At("statePunched"), refs);
+    b.punchCursorScene = PunchCursor::SceneObjSettings::Read(settings.At("punchCursor"), refs);
     b.levelsScene = LevelsManager::SceneObjSettings::Read(settings.At("levels"), refs, b.engine);
     b.cameraScene = CameraCtrl::SceneObjSettings::Read(settings.At("camera"), refs);
     b.cameraRationScene = CameraRatioMaker::SceneSettings::Read(settings.At("cameraRation"), refs);

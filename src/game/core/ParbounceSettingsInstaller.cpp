@@ -7,7 +7,14 @@ namespace pb::ParbounceSettingsInstaller {
 
 void InstallBindings(GameBindings& b, const InstallerFile& file) {
     JsonReader root = file.root();
-    root.ExpectOnlyKeys({"levels", "camera", "cameraRatio", "share"});
+    root.ExpectOnlyKeys({"ballStatePunched", "ballStateDead", "punchCursor", "punchStateRotate",
+                         "punchStatePower", "levels", "camera", "cameraRatio", "share"});
+    b.ballStatePunchedSettings =
+        BallStatePunched::Settings::Read(root.At("ballStatePunched"), b.engine);
+    b.ballStateDeadSettings = BallStateDead::Settings::Read(root.At("ballStateDead"), b.engine);
+    b.punchCursorSettings = PunchCursor::Settings::Read(root.At("punchCursor"));
+    b.punchStateRotateSettings = PunchStateRotate::Settings::Read(root.At("punchStateRotate"));
+    b.punchStatePowerSettings = PunchStatePower::Settings::Read(root.At("punchStatePower"));
     b.levelsSettings = LevelsManager::Settings::Read(root.At("levels"));
     b.cameraSettings = CameraCtrl::Settings::Read(root.At("camera"));
     b.cameraRatioSettings = CameraRatioMaker::Settings::Read(root.At("cameraRatio"));
