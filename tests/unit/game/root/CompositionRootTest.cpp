@@ -144,3 +144,53 @@ TEST(CompositionRoot, ThemeSignalsAreSingleObjectsThatDeliverInOrder) {
 
 }  // namespace
 }  // namespace pb
+
+#include <nlohmann/json.hpp>
+
+namespace pb {
+namespace {
+
+std::vector<std::string> HookNames(const fs::path& trace, const std::string& phase) {
+    std::vector<std::string> names;
+    std::ifstream in(trace);
+    std::string line;
+    while (std::getline(in, line)) {
+        auto j = nlohmann::json::parse(line);
+        if (j.value("kind", "") == "hook" && j.value("phase", "") == phase) names.push_back(j["name"]);
+    }
+    return names;
+}
+
+/// `names` in the order of `canonical`, every one of them known, nothing twice.
+void ExpectInCanonicalOrder(const std::vector<std::string>& names, const std::vector<std::string>& canonical) {
+    size_t next = 0;
+    for (const std::string& n : names) {
+        auto it = std::find(canonical.begin() + static_cast<long>(next), canonical.end(), n);
+        ASSERT_NE(it, canonical.end()) << n << " is out of order or unknown";
+        next = static_cast<size_t>(it - canonical.begin()) + 1;
+    }
+}
+
+TEST(CompositionRoot, HooksRunInBindingOrderParbounceBeforeMenu) {
+    test::TempDir data;
+    EngineOptions o = test::HeadlessOptions(data);
+    o.traceFile = (data.path() / "trace.jsonl").string();
+    {
+        Engine engine(o);
+        RegisterGameComponents(engine.registry());
+        Scene scene(engine);
+        CompositionRoot root(engine, scene);
+        root.Initialize();
+        engine.RunFrame(scene, &root);
+    }
+    std::vector<std::string> init = HookNames(data.path() / "trace.jsonl", "initialize");
+    ExpectInCanonicalOrder(init, {"CameraRatioMaker", "GameController", "Ball", "PunchCursor", "LevelsManager",
+                                  "ThemesController", "CameraCtrl", "MenuHandler", "UIThemesSpawner"});
+    // The parts that are always there.
+    for (const char* name : {"CameraRatioMaker", "Ball", "PunchCursor", "LevelsManager", "CameraCtrl"})
+        EXPECT_NE(std::find(init.begin(), init.end(), name), init.end()) << name;
+    ExpectInCanonicalOrder(HookNames(data.path() / "trace.jsonl", "dispose"), {"ThemesController", "MenuHandler"});
+}
+
+}  // namespace
+}  // namespace pb
