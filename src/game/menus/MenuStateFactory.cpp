@@ -67,13 +67,21 @@ std::shared_ptr<MenuState> MenuStateFactory::Create(MenuStates state,
         case MenuStates::Tutorial:
             ExpectNone(state, constructorArgs);
             return tutorial_.Create();
-        // Built by the game-over, reward, prompt and theme shop parts when they land.
         case MenuStates::GameOver:
+            return gameOver_.Create(UseBonuses(constructorArgs));
         case MenuStates::RateUs:
+            ExpectNone(state, constructorArgs);
+            return rateUs_.Create();
         case MenuStates::Gift:
+            ExpectNone(state, constructorArgs);
+            return gift_.Create();
         case MenuStates::EarnCoins:
-        case MenuStates::ThemeShow:
+            return earnCoins_.Create(CoinsEarned(constructorArgs));
         case MenuStates::Revive4Video:
+            ExpectNone(state, constructorArgs);
+            return revive4Video_.Create();
+        // Built by the theme shop when it lands.
+        case MenuStates::ThemeShow:
             Refuse(state, "has no state class yet");
     }
     throw std::logic_error("MenuStateFactory: no state for value " +

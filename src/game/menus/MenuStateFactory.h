@@ -5,6 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "game/menus/MenuStateEarnCoins.h"
+#include "game/menus/MenuStateGameOver.h"
+#include "game/menus/MenuStateGift.h"
+#include "game/menus/MenuStateRateUs.h"
+#include "game/menus/MenuStateReviveForVideo.h"
 #include "game/menus/MenuStateShowText.h"
 #include "game/menus/MenuStateStart.h"
 #include "game/menus/MenuStateTapToStart.h"
@@ -18,15 +23,24 @@ class MenuStateFactory {
   public:
     MenuStateFactory(MenuStateTapToStart::Factory tapToStart, MenuStateStart::Factory start,
                      MenuStateTimerShow::Factory timerShow, MenuStateShowText::Factory showText,
-                     MenuStateTutorial::Factory tutorial)
+                     MenuStateTutorial::Factory tutorial, MenuStateGameOver::Factory gameOver,
+                     MenuStateRateUs::Factory rateUs, MenuStateGift::Factory gift,
+                     MenuStateEarnCoins::Factory earnCoins,
+                     MenuStateReviveForVideo::Factory revive4Video)
         : tapToStart_(std::move(tapToStart)),
           start_(std::move(start)),
           timerShow_(std::move(timerShow)),
           showText_(std::move(showText)),
-          tutorial_(std::move(tutorial)) {}
+          tutorial_(std::move(tutorial)),
+          gameOver_(std::move(gameOver)),
+          rateUs_(std::move(rateUs)),
+          gift_(std::move(gift)),
+          earnCoins_(std::move(earnCoins)),
+          revive4Video_(std::move(revive4Video)) {}
 
-    /// A new object on every call. ShowText takes a string (default empty); the states
-    /// without an extra argument take none. A value outside the enumeration, a state that
+    /// A new object on every call. GameOver takes a bool (default false), ShowText a string
+    /// (default empty), EarnCoins an int (default 0); the states without an extra argument
+    /// take none. A value outside the enumeration, a state that
     /// is not built yet, or an argument of a type the state does not take is a programming
     /// error (std::logic_error).
     std::shared_ptr<MenuState> Create(MenuStates state, const MenuStateArg& constructorArgs) const;
@@ -48,6 +62,11 @@ class MenuStateFactory {
     MenuStateTimerShow::Factory timerShow_;
     MenuStateShowText::Factory showText_;
     MenuStateTutorial::Factory tutorial_;
+    MenuStateGameOver::Factory gameOver_;
+    MenuStateRateUs::Factory rateUs_;
+    MenuStateGift::Factory gift_;
+    MenuStateEarnCoins::Factory earnCoins_;
+    MenuStateReviveForVideo::Factory revive4Video_;
 };
 
 }  // namespace pb

@@ -22,6 +22,7 @@
 #include "game/menus/MenuComponents.h"
 #include "game/menus/MenuHandler.h"
 #include "game/menus/MenuStateFactory.h"
+#include "game/services/AdsCtrl.h"
 #include "support/TestSupport.h"
 
 namespace pb::test {
@@ -38,7 +39,26 @@ struct MenuFixture : FrameHooks {
         "stateTapToStart": {
             "panelTapToStart": "Canvas/TapToStart", "txtTapToStart": "Canvas/TapToStart/Text"
         },
-        "stateTutorial": { "handGesture": "TutorialHand" }
+        "stateTutorial": { "handGesture": "TutorialHand" },
+        "stateGameOver": {
+            "panelGameOver": "Canvas/GameOver", "btnGift": "Canvas/GameOver/Card/BtnGift",
+            "btnRewVideo": "Canvas/GameOver/Card/BtnRewVideo",
+            "btnResetAchievs": "Canvas/GameOver/BtnResetAchievs",
+            "btnThemes": "Canvas/GameOver/Buttons/BtnThemes",
+            "txtBestLvlNumb": "Canvas/GameOver/Card/Best/Number",
+            "txtLvlAchieve": "Canvas/GameOver/Card/Level",
+            "txtCoinsQTY": "Canvas/GameOver/Card/Coins/Number",
+            "iconSound": "Canvas/GameOver/Buttons/BtnSound",
+            "signNewTheme": "Canvas/GameOver/Buttons/BtnThemes/SignNewTheme"
+        },
+        "stateRateUs": { "panelRateUs": "Canvas/RateUs" },
+        "stateGift": {
+            "panelGift": "Canvas/Gift", "gift": "Canvas/Gift/Box", "circleGift": "Canvas/Gift/Circle"
+        },
+        "stateEarnCoins": {
+            "txtEarnedCoins": "Canvas/EarnCoins/Card/Number", "panelCoinsEarned": "Canvas/EarnCoins"
+        },
+        "stateRevive4Video": { "panelReviveVideo": "Canvas/Revive" }
     })";
     static constexpr const char* kSettings = R"({
         "menu": { "click": { "sound": "Sounds/click", "volume": 0.8 } },
@@ -46,6 +66,21 @@ struct MenuFixture : FrameHooks {
         "stateTimeShow": {
             "clockTick": { "sound": "Sounds/clock_tick", "volume": 0.7 },
             "timeCountDown": 10, "shakeIntensity": 5, "startShake": 0.4
+        },
+        "stateGameOver": {
+            "clipCameraShot": { "sound": "Sounds/camera_shutter", "volume": 1 },
+            "soundOn": "Textures/btn_sound_on", "soundOff": "Textures/btn_sound_off",
+            "giftShowEvery": 3, "linkToLike": "https://example.com/parbounce",
+            "useBtnResetAchiev": true
+        },
+        "stateGift": {
+            "coinsGet": { "sound": "Sounds/coins_reward", "volume": 1 },
+            "minCoins": 10, "maxCoins": 20
+        },
+        "stateEarnCoins": { "getCoins": { "sound": "Sounds/collect", "volume": 1 } },
+        "share": {
+            "reachLevel": "R", "hashTagGame": "H", "question": "Q",
+            "urlAndroid": "https://example.com/android", "urlIOS": "https://example.com/ios"
         }
     })";
 
@@ -67,6 +102,7 @@ struct MenuFixture : FrameHooks {
         HubResetList& resets = scene->Service<HubResetList>();
         GameEvent::RegisterReset(resets);
         RegisterMenuHubs(resets, eng->trace());
+        AdsCtrl::RegisterReset(resets);
         std::string text = R"({"objects": [
             {"name": "Main Camera", "position": [4, 0, -10],
              "components": [{"type": "Camera", "orthographicSize": 5.5}]},
@@ -89,6 +125,16 @@ struct MenuFixture : FrameHooks {
         menuSettings = MenuHandler::MenuSettings::Read(v.At("menu"), *eng);
         tapSettings = MenuStateTapToStart::Settings::Read(v.At("stateTapToStart"));
         timerSettings = MenuStateTimerShow::Settings::Read(v.At("stateTimeShow"), *eng);
+        gameOverScene = MenuStateGameOver::SceneObjSettings::Read(r.At("stateGameOver"), refs);
+        rateUsScene = MenuStateRateUs::SceneObjSettings::Read(r.At("stateRateUs"), refs);
+        giftScene = MenuStateGift::SceneObjSettings::Read(r.At("stateGift"), refs);
+        earnCoinsScene = MenuStateEarnCoins::SceneObjSettings::Read(r.At("stateEarnCoins"), refs);
+        reviveScene =
+            MenuStateReviveForVideo::SceneObjSettings::Read(r.At("stateRevive4Video"), refs);
+        gameOverSettings = MenuStateGameOver::Settings::Read(v.At("stateGameOver"), *eng);
+        giftSettings = MenuStateGift::Settings::Read(v.At("stateGift"), *eng);
+        earnCoinsSettings = MenuStateEarnCoins::Settings::Read(v.At("stateEarnCoins"), *eng);
+        share = ShareSettings::Settings::Read(v.At("share"));
         auPlayer = std::make_unique<AudioPlayer>(PrefsCenter(eng->store()), eng->log());
     }
 
@@ -106,12 +152,23 @@ struct MenuFixture : FrameHooks {
             if (!ball) throw std::logic_error("this test gave no ball");
             return *ball;
         });
+        auto theGameCtrl = Lazy<GameController>([gameCtrl]() -> GameController& {
+            if (!gameCtrl) throw std::logic_error("this test gave no game controller");
+            return *gameCtrl;
+        });
+        auto host = Lazy<AsyncProcessor>::Of(*async);
         factory = std::make_unique<MenuStateFactory>(
             MenuStateTapToStart::Factory(menu, tapScene, tapSettings),
             MenuStateStart::Factory(menu),
             MenuStateTimerShow::Factory(timerSettings, player, menu, theBall),
             MenuStateShowText::Factory(menu),
-            MenuStateTutorial::Factory(tutorialScene, player, menu, theBall));
+            MenuStateTutorial::Factory(tutorialScene, player, menu, theBall),
+            MenuStateGameOver::Factory(gameOverSettings, gameOverScene, menu, player, host,
+                                       theGameCtrl, share),
+            MenuStateRateUs::Factory(rateUsScene, menu),
+            MenuStateGift::Factory(giftSettings, giftScene, player, menu),
+            MenuStateEarnCoins::Factory(earnCoinsSettings, earnCoinsScene, player, menu),
+            MenuStateReviveForVideo::Factory(reviveScene, menu));
         handler = std::make_shared<MenuHandler>(*scene, menuSettings, menuScene, *factory, *async);
         if (gameCtrl) handler->SetGameCtrl(*gameCtrl);
         handler->Initialize();
@@ -137,6 +194,15 @@ struct MenuFixture : FrameHooks {
     MenuHandler::MenuSettings menuSettings;
     MenuStateTapToStart::Settings tapSettings;
     MenuStateTimerShow::Settings timerSettings;
+    MenuStateGameOver::SceneObjSettings gameOverScene;
+    MenuStateRateUs::SceneObjSettings rateUsScene;
+    MenuStateGift::SceneObjSettings giftScene;
+    MenuStateEarnCoins::SceneObjSettings earnCoinsScene;
+    MenuStateReviveForVideo::SceneObjSettings reviveScene;
+    MenuStateGameOver::Settings gameOverSettings;
+    MenuStateGift::Settings giftSettings;
+    MenuStateEarnCoins::Settings earnCoinsSettings;
+    ShareSettings::Settings share;
     std::unique_ptr<AudioPlayer> auPlayer;
     std::unique_ptr<MenuStateFactory> factory;
     std::shared_ptr<MenuHandler> handler;

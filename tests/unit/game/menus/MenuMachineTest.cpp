@@ -39,7 +39,7 @@ TEST(MenuStateFactory, ExtraArgumentsTakeTheirDefaultsAndRefuseOtherTypes) {
 TEST(MenuStateFactory, ValuesWithoutAStateClassAreRefused) {
     MenuFixture f;
     f.Build();
-    for (int value : {-1, 11, 3, 5, 6, 7, 8, 9}) {
+    for (int value : {-1, 11, 8}) {
         EXPECT_THROW(f.factory->Create(static_cast<MenuStates>(value), {}), std::logic_error)
             << value;
     }
@@ -89,7 +89,7 @@ TEST(MenuHandler, TestHubEntersTheStateWithItsArgument) {
     EXPECT_EQ(menu.State(), MenuStates::ShowText);
     EXPECT_EQ(f.menuScene.TxtGameState().text(), "Forced");
     // States of parts not built yet are refused loudly, not skipped.
-    EXPECT_THROW(MenuTestEvent::EarnCoins.Raise(5), std::logic_error);
+    EXPECT_THROW(MenuTestEvent::ThemeShow.Raise(), std::logic_error);
 }
 
 struct HubCase {
