@@ -8,6 +8,8 @@
 #include "engine/ui/UiHandlerRegistry.h"
 #include "game/core/mysound.h"
 #include "game/menus/HubTrace.h"
+#include "game/services/AdWrapper.h"
+#include "game/services/AdsCtrl.h"
 
 namespace pb {
 
@@ -67,6 +69,7 @@ void MenuEvent::BtnRateUsNo() { OnRateUsNo.Raise(); }
 
 void MenuEvent::BtnRewVideoOK() {
     scene()->engine().log().Debug("BtnRewVideoOK");
+    if (auto wrapper = AdsCtrl::GetInstance(*scene()).Wrapper()) wrapper->ShowRewardBasedVideo();
     OnBtnRewVideoOK.Raise();
 }
 

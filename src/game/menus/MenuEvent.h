@@ -41,7 +41,8 @@ class MenuEvent : public Component {
     void BtnThemeBack();
     void BtnRateUsYes();
     void BtnRateUsNo();
-    /// Logs "BtnRewVideoOK", then raises OnBtnRewVideoOK.
+    /// Logs "BtnRewVideoOK", asks the ad wrapper (when one is plugged into AdsCtrl) for a
+    /// rewarded video, then raises OnBtnRewVideoOK.
     void BtnRewVideoOK();
     /// Logs "BtnRewVideoClose", then raises OnBtnRewVideoClose.
     void BtnRewVideoClose();

@@ -5,6 +5,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiHandlerRegistry.h"
 #include "game/menus/HubTrace.h"
+#include "game/services/AdWrapper.h"
+#include "game/services/AdsCtrl.h"
 
 namespace pb {
 
@@ -57,7 +59,10 @@ constexpr Handler kHandlers[] = {
 }  // namespace
 
 void MenuEventGameOver::BtnSoundOn() { OnBtnSound.Raise(); }
-void MenuEventGameOver::BtnRestart() { OnBtnRestart.Raise(); }
+void MenuEventGameOver::BtnRestart() {
+    if (auto wrapper = AdsCtrl::GetInstance(*scene()).Wrapper()) wrapper->HideBanner();
+    OnBtnRestart.Raise();
+}
 void MenuEventGameOver::BtnThemeshow() { OnBtnThemesShow.Raise(); }
 void MenuEventGameOver::BtnCoins4RewVideo() { OnBtnRewVideo4Coins.Raise(); }
 void MenuEventGameOver::BtnLike() { OnBtnLike.Raise(); }

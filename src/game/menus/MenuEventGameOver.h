@@ -34,6 +34,7 @@ class MenuEventGameOver : public Component {
     static Event<> OnBtnAchievsShow;
 
     void BtnSoundOn();
+    /// Hides the banner when an ad wrapper is plugged into AdsCtrl, then raises OnBtnRestart.
     void BtnRestart();
     void BtnThemeshow();
     void BtnCoins4RewVideo();
