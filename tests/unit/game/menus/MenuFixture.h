@@ -65,7 +65,7 @@ struct MenuFixture : FrameHooks {
         "stateTapToStart": { "animDuration": 1.2, "coeffScaler": 1.12 },
         "stateTimeShow": {
             "clockTick": { "sound": "Sounds/clock_tick", "volume": 0.7 },
-            "timeCountDown": 10, "shakeIntensity": 5, "startShake": 0.4
+            "timeCountDown": 10, "shakeIntensity": 5, "startShake": 0.41
         },
         "stateGameOver": {
             "clipCameraShot": { "sound": "Sounds/camera_shutter", "volume": 1 },
