@@ -10,10 +10,13 @@
 #include "game/ball/PunchCursor.h"
 #include "game/ball/PunchStateFactory.h"
 #include "game/core/AudioPlayer.h"
+#include "game/core/GameController.h"
 #include "game/core/Single.h"
 #include "game/course/CameraCtrl.h"
 #include "game/course/CameraRatioMaker.h"
 #include "game/course/LevelsManager.h"
+#include "game/menus/MenuHandler.h"
+#include "game/menus/MenuStateFactory.h"
 #include "game/services/ShareSettings.h"
 
 namespace pb {
@@ -71,6 +74,28 @@ struct GameBindings {
     Single<CameraRatioMaker> cameraRatioMaker{"CameraRatioMaker"};
     Single<LevelsManager> levelsManager{"LevelsManager"};
     Single<CameraCtrl> cameraCtrl{"CameraCtrl"};
+
+    // The menu: MenuSettingsInstaller's records, MenuInstaller's scene reference records and
+    // singles.
+    MenuHandler::MenuSettings menuSettings;
+    MenuStateTapToStart::Settings tapToStartSettings;
+    MenuStateTimerShow::Settings timerShowSettings;
+    MenuStateGameOver::Settings gameOverSettings;
+    MenuStateGift::Settings giftSettings;
+    MenuStateEarnCoins::Settings earnCoinsSettings;
+    MenuHandler::SceneObjSettings menuScene;
+    /// Also read by the themes controller, which colours its text.
+    MenuStateTapToStart::SceneSettings tapToStartScene;
+    MenuStateGameOver::SceneObjSettings gameOverScene;
+    MenuStateRateUs::SceneObjSettings rateUsScene;
+    MenuStateGift::SceneObjSettings giftScene;
+    MenuStateEarnCoins::SceneObjSettings earnCoinsScene;
+    MenuStateReviveForVideo::SceneObjSettings revive4VideoScene;
+    MenuStateTutorial::SceneObjSettings tutorialScene;
+    Single<MenuStateFactory> menuStateFactory{"MenuStateFactory"};
+    Single<MenuHandler> menuHandler{"MenuHandler"};
+    /// Bound by ParbounceInstaller (the game controller's part).
+    Single<GameController> gameController{"GameController"};
 
     Hooks hooks;
 };

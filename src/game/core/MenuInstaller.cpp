@@ -1,9 +1,11 @@
 #include "engine/Engine.h"
 #include "engine/scene/Scene.h"
 #include "game/core/AsyncProcessor.h"
+#include "game/core/AudioPlayer.h"
 #include "game/core/GameBindings.h"
 #include "game/core/InstallerFile.h"
 #include "game/core/Installers.h"
+#include "game/core/Lazy.h"
 #include "game/core/SceneRefs.h"
 #include "game/core/ThemeSignals.h"
 
@@ -12,6 +14,40 @@ namespace pb::MenuInstaller {
 namespace {
 
 void InstallMenu(GameBindings& b) {
+    // The states reach the handler, the player and the ball only once the graph is built.
+    Lazy<MenuHandler> menu([&b]() -> MenuHandler& { return b.menuHandler.Get(); });
+    Lazy<AudioPlayer> player([&b]() -> AudioPlayer& { return b.audioPlayer.Get(); });
+    Lazy<Ball> ball([&b]() -> Ball& { return b.ball.Get(); });
+    Lazy<GameController> gameCtrl([&b]() -> GameController& { return b.gameController.Get(); });
+    Lazy<AsyncProcessor> host([&b]() -> AsyncProcessor& { return b.asyncProcessor.Get(); });
+    b.menuStateFactory.Bind([&b, menu, player, ball, gameCtrl, host] {
+        return std::make_shared<MenuStateFactory>(
+            MenuStateTapToStart::Factory(menu, b.tapToStartScene, b.tapToStartSettings),
+            MenuStateStart::Factory(menu),
+            MenuStateTimerShow::Factory(b.timerShowSettings, player, menu, ball),
+            MenuStateShowText::Factory(menu),
+            MenuStateTutorial::Factory(b.tutorialScene, player, menu, ball),
+            MenuStateGameOver::Factory(b.gameOverSettings, b.gameOverScene, menu, player, host,
+                                       gameCtrl, b.share),
+            MenuStateRateUs::Factory(b.rateUsScene, menu),
+            MenuStateGift::Factory(b.giftSettings, b.giftScene, player, menu),
+            MenuStateEarnCoins::Factory(b.earnCoinsSettings, b.earnCoinsScene, player, menu),
+            MenuStateReviveForVideo::Factory(b.revive4VideoScene, menu));
+    });
+
+    b.menuHandler.Bind([&b] {
+        return std::make_shared<MenuHandler>(b.scene, b.menuSettings, b.menuScene,
+                                             b.menuStateFactory.Get(), b.asyncProcessor.Get());
+    });
+    // The game controller refers back to the handler, so each gets the other after
+    // construction. Skipped while no controller is bound (tools and tests of the menu alone).
+    b.menuHandler.Inject([&b](MenuHandler& m) {
+        if (b.gameController.bound()) m.SetGameCtrl(b.gameController.Get());
+    });
+    b.hooks.AddInitialize("MenuHandler", [&b] { b.menuHandler.Get().Initialize(); });
+    b.hooks.AddTick("MenuHandler", [&b] { b.menuHandler.Get().Tick(); });
+    b.hooks.AddDispose("MenuHandler", [&b] { b.menuHandler.Get().Dispose(); });
+
     b.audioPlayer.Bind([&b] {
         return std::make_shared<AudioPlayer>(PrefsCenter(b.engine.store()), b.engine.log());
     });
@@ -26,7 +62,19 @@ void InstallMenu(GameBindings& b) {
 }
 
 void InstallSettings(GameBindings& b, const JsonReader& settings, const SceneRefs& refs) {
-    settings.ExpectOnlyKeys({});
+    settings.ExpectOnlyKeys({"menu", "stateTapToStart", "stateGameOver", "stateRateUs", "stateGift",
+                             "stateEarnCoins", "stateRevive4Video", "stateTutorial"});
+    b.menuScene = MenuHandler::SceneObjSettings::Read(settings.At("menu"), refs);
+    b.tapToStartScene =
+        MenuStateTapToStart::SceneSettings::Read(settings.At("stateTapToStart"), refs);
+    b.gameOverScene = MenuStateGameOver::SceneObjSettings::Read(settings.At("stateGameOver"), refs);
+    b.rateUsScene = MenuStateRateUs::SceneObjSettings::Read(settings.At("stateRateUs"), refs);
+    b.giftScene = MenuStateGift::SceneObjSettings::Read(settings.At("stateGift"), refs);
+    b.earnCoinsScene =
+        MenuStateEarnCoins::SceneObjSettings::Read(settings.At("stateEarnCoins"), refs);
+    b.revive4VideoScene =
+        MenuStateReviveForVideo::SceneObjSettings::Read(settings.At("stateRevive4Video"), refs);
+    b.tutorialScene = MenuStateTutorial::SceneObjSettings::Read(settings.At("stateTutorial"), refs);
 }
 
 void InstallSignals(GameBindings& b) {

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiLayout.h"
+#include "engine/ui/UiSystem.h"
+#include "game/core/CompositionRoot.h"
+#include "game/core/GameComponents.h"
+#include "game/menus/MenuHandler.h"
+#include "support/TestSupport.h"
+
+namespace pb {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The whole game scene, headless, at one screen size.
+struct GameShot {
+    GameShot(int width, int height) : eng(Options(width, height)) {
+        RegisterGameComponents(eng->registry());
+        scene = std::make_unique<Scene>(*eng);
+        root = std::make_unique<CompositionRoot>(*eng, *scene);
+        root->Initialize();
+    }
+    ~GameShot() {
+        root.reset();
+        scene.reset();
+    }
+    static EngineOptions Options(int width, int height) {
+        EngineOptions o;
+        o.width = width;
+        o.height = height;
+        o.seed = 5;
+        // Long frames: the clock has run down a good part in a few drawn frames.
+        o.fixedFrameSeconds = 1.0f / 3.0f;
+        return o;
+    }
+    MenuHandler& menu() { return root->bindings().menuHandler.Get(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) eng->RunFrame(*scene, root.get());
+    }
+    /// Draws the next frame into the test output folder.
+    void Shot(const std::string& name) {
+        fs::path path = test::OutputDir() / "menus" / (name + ".png");
+        fs::create_directories(path.parent_path());
+        fs::remove(path);
+        eng->screenCapture().CaptureScreenshot(path.string());
+        Frames(1);
+        EXPECT_TRUE(fs::exists(path)) << path;
+    }
+    UiRect ScreenRect(const char* path) {
+        GameObject* object = scene->Find(path);
+        EXPECT_NE(object, nullptr) << path;
+        auto frame = object ? UiLayout::Resolve(*object) : std::nullopt;
+        EXPECT_TRUE(frame) << path;
+        return frame ? UiLayout::ScreenBounds(*frame) : UiRect{};
+    }
+
+    test::HeadlessEngine eng;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<CompositionRoot> root;
+};
+
+struct Shape {
+    const char* name;
+    int width, height;
+};
+constexpr Shape kShapes[] = {
+    {"16x9_720p", 1280, 720}, {"4x3_720p", 960, 720},  {"19.5x9_720p", 1560, 720},
+    {"21x9_720p", 1680, 720}, {"16x9_4k", 3840, 2160}, {"21x9_4k", 5040, 2160},
+};
+
+bool Overlap(const UiRect& a, const UiRect& b) {
+    UiRect i = UiRect::Intersect(a, b);
+    return i.width > 0 && i.height > 0;
+}
+
+/// The HUD's corners hold the level, the clock and the close button at every screen shape:
+/// inside a safe margin, in the top band above the course, apart from each other, the close
+/// button pressable. The screens are kept for a look.
+TEST(MenuScreenshots, HudSitsInTheTopCornersAtEveryScreenShape) {
+    const char* kHud[] = {"Canvas/HUD/Level/Label", "Canvas/HUD/Level/Number", "Canvas/HUD/Clock",
+                          "Canvas/HUD/BtnClose"};
+    for (const Shape& s : kShapes) {
+        GameShot game(s.width, s.height);
+        game.menu().TxtLevelNumb().SetText("128");
+        game.menu().ChangeState(MenuStates::InGameTimer);
+        game.Frames(12);
+        game.Shot(std::string("hud_") + s.name);
+
+        const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+        std::vector<UiRect> rects;
+        for (const char* path : kHud) {
+            UiRect r = game.ScreenRect(path);
+            rects.push_back(r);
+            EXPECT_GE(r.x, 0.025f * w) << path << " at " << s.name;
+            EXPECT_LE(r.x + r.width, 0.975f * w) << path << " at " << s.name;
+            EXPECT_GE(r.y, 0.02f * h) << path << " at " << s.name;
+            EXPECT_LE(r.y + r.height, 0.25f * h) << path << " at " << s.name;
+        }
+        EXPECT_FALSE(Overlap(rects[1], rects[2])) << s.name;
+        EXPECT_FALSE(Overlap(rects[2], rects[3])) << s.name;
+        EXPECT_LT(rects[1].x + rects[1].width, rects[2].x) << "level left of the clock";
+        auto* close = game.scene->Find("Canvas/HUD/BtnClose")->GetComponent<Button>();
+        Graphic* hit = game.scene->Service<UiSystem>().Raycast(rects[3].center());
+        EXPECT_EQ(UiSystem::ButtonOf(hit), close) << s.name;
+    }
+}
+
+/// The tap-to-start screen, a state text and the tutorial's first hint, kept for a look; the
+/// texts fit the screen at every shape.
+TEST(MenuScreenshots, TapToStartStateTextAndTutorialHint) {
+    for (const Shape& s : kShapes) {
+        if (s.height > 720) continue;
+        GameShot game(s.width, s.height);
+        game.menu().ChangeState(MenuStates::TapToStart);
+        game.Frames(2);
+        game.Shot(std::string("tap_to_start_") + s.name);
+        for (const char* path : {"Canvas/TapToStart/Title", "Canvas/TapToStart/Text"}) {
+            UiRect r = game.ScreenRect(path);
+            EXPECT_GE(r.x, 0) << path << " at " << s.name;
+            EXPECT_LE(r.x + r.width, s.width) << path << " at " << s.name;
+        }
+
+        game.menu().ChangeState(MenuStates::ShowText, std::string("Hole in one!"));
+        game.Frames(1);
+        game.Shot(std::string("state_text_") + s.name);
+        game.Frames(4);  // the text's fade has run; leaving now restores its colour
+
+        game.menu().ChangeState(MenuStates::Tutorial);
+        game.Frames(2);
+        game.Shot(std::string("tutorial_") + s.name);
+        EXPECT_EQ(game.menu().TxtGameState().text(), "Touch and hold");
+        EXPECT_FLOAT_EQ(game.menu().TxtGameState().color().a, 1);
+        UiRect hint = game.ScreenRect("Canvas/StateText");
+        EXPECT_GE(hint.x, 0) << s.name;
+        EXPECT_LE(hint.x + hint.width, s.width) << s.name;
+    }
+}
+
+}  // namespace
+}  // namespace pb
