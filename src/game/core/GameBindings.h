@@ -49,6 +49,9 @@ struct GameBindings {
     /// Bound by MenuInstaller; stateless, shared by everything that plays sounds.
     Single<AudioPlayer> audioPlayer{"AudioPlayer"};
 
+    /// ParbounceSettingsInstaller's `gameController`.
+    GameController::Settings gameControllerSettings;
+
     // The ball and the shot cursor: settings records, scene reference records and singles.
     BallStatePunched::Settings ballStatePunchedSettings;
     BallStateDead::Settings ballStateDeadSettings;

@@ -7,8 +7,10 @@ namespace pb::ParbounceSettingsInstaller {
 
 void InstallBindings(GameBindings& b, const InstallerFile& file) {
     JsonReader root = file.root();
-    root.ExpectOnlyKeys({"ballStatePunched", "ballStateDead", "punchCursor", "punchStateRotate",
-                         "punchStatePower", "levels", "camera", "cameraRatio", "share"});
+    root.ExpectOnlyKeys({"gameController", "ballStatePunched", "ballStateDead", "punchCursor",
+                         "punchStateRotate", "punchStatePower", "levels", "camera", "cameraRatio",
+                         "share"});
+    b.gameControllerSettings = GameController::Settings::Read(root.At("gameController"), b.engine);
     b.ballStatePunchedSettings =
         BallStatePunched::Settings::Read(root.At("ballStatePunched"), b.engine);
     b.ballStateDeadSettings = BallStateDead::Settings::Read(root.At("ballStateDead"), b.engine);
