@@ -20,6 +20,8 @@
 #include "game/course/CameraCtrl.h"
 #include "game/course/LevelsManager.h"
 #include "game/menus/MenuHandler.h"
+#include "game/services/AdWrapper.h"
+#include "game/services/AdsCtrl.h"
 
 namespace pb {
 
@@ -156,8 +158,9 @@ void GameController::SetUpTapToStart() {
 }
 
 void GameController::UpdateTapToStart() {
-    // The ad wrapper would hide its banner here; there is none in this build.
-    if (input_.gamePointerDown()) SetState(GameStates::WaitingToStart);
+    if (!input_.gamePointerDown()) return;
+    if (auto ads = AdsCtrl::GetInstance(scene_).Wrapper()) ads->HideBanner();
+    SetState(GameStates::WaitingToStart);
 }
 
 void GameController::StartingState() {
@@ -181,7 +184,7 @@ void GameController::UpdatePlaying() {
 
 void GameController::UpdateGameOver() {
     if (state_ == stateCheck_) return;
-    // The ad wrapper would show its banner here; there is none in this build.
+    if (auto ads = AdsCtrl::GetInstance(scene_).Wrapper()) ads->ShowB();
     prefs_.SetGameOversCount(prefs_.GameOversCount() + 1);
     prefs_.SetTotalPoints(prefs_.TotalPoints() + levelScore_);
     ball_.ChangeState(BallStates::Dead);
@@ -242,8 +245,7 @@ void GameController::GameOverFromClose() {
 void GameController::InterstitialAdShow() {
     count_ += 1;
     if (count_ >= kInterstitialEvery) {
-        // The request goes to the ad wrapper when the scene has one; this build has none.
-        interstitialRequests_ += 1;
+        if (auto ads = AdsCtrl::GetInstance(scene_).Wrapper()) ads->ShowInterstitial();
         count_ = 0;
     }
 }

@@ -105,8 +105,6 @@ class GameController : public std::enable_shared_from_this<GameController> {
     /// Back to 0; called when a game scene is set up, so each test or tool run starts the
     /// cadence as an app launch does.
     static void ResetInterstitialCount() { count_ = 0; }
-    /// Interstitials this controller asked for.
-    int InterstitialRequests() const { return interstitialRequests_; }
 
   private:
     void SetState(GameStates state);
@@ -144,7 +142,6 @@ class GameController : public std::enable_shared_from_this<GameController> {
     GameStates state_ = GameStates::WaitingToStart;
     GameStates stateCheck_ = GameStates::WaitingToStart;
     int levelScore_ = 1;
-    int interstitialRequests_ = 0;
 
     /// Interstitial cadence: counts qualifying game overs across scenes of one app run.
     static int count_;

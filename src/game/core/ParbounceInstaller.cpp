@@ -15,6 +15,18 @@ Lazy<T> From(Single<T>& single) {
     return Lazy<T>([&single]() -> T& { return single.Get(); });
 }
 
+void InstallGameController(GameBindings& b) {
+    b.gameController.Bind([&b] {
+        return std::make_shared<GameController>(
+            b.scene, b.gameControllerSettings, b.ball.Get(), b.punchCursor.Get(),
+            b.asyncProcessor.Get(), b.cameraCtrl.Get(), b.levelsManager.Get(), b.audioPlayer.Get());
+    });
+    // The menu handler refers back to the controller, so it is filled after construction.
+    b.gameController.Inject([&b](GameController& g) { g.SetMenuHandler(b.menuHandler.Get()); });
+    b.hooks.AddInitialize("GameController", [&b] { b.gameController.Get().Initialize(); });
+    b.hooks.AddTick("GameController", [&b] { b.gameController.Get().Tick(); });
+}
+
 void InstallBall(GameBindings& b) {
     b.ball.Bind(
         [&b] { return std::make_shared<Ball>(b.scene, b.ballScene, b.ballStateFactory.Get()); });
@@ -64,6 +76,7 @@ void InstallParbounce(GameBindings& b) {
     });
     b.hooks.AddInitialize("CameraRatioMaker", [&b] { b.cameraRatioMaker.Get().Initialize(); });
 
+    InstallGameController(b);
     InstallBall(b);
     InstallPunchCursor(b);
 

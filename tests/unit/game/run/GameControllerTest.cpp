@@ -8,6 +8,9 @@
 #include "game/core/GameEvent.h"
 #include "game/course/Level.h"
 #include "game/course/LevelsManager.h"
+#include "game/menus/MenuStateGameOver.h"
+#include "game/services/AdWrapper.h"
+#include "game/services/AdsCtrl.h"
 #include "unit/game/run/RunRig.h"
 
 namespace pb {
@@ -15,6 +18,15 @@ namespace {
 
 using GameStates = GameController::GameStates;
 using test::RunRig;
+
+/// An ad wrapper that only notes what it was asked.
+struct AdJournal : AdWrapper {
+    int banners = 0, bannersHidden = 0, interstitials = 0;
+    void ShowB() override { ++banners; }
+    void HideBanner() override { ++bannersHidden; }
+    void ShowInterstitial() override { ++interstitials; }
+    void ShowRewardBasedVideo() override {}
+};
 
 struct ControllerTest : ::testing::Test {
     test::HeadlessEngine eng{RunRig::Options()};
@@ -26,6 +38,10 @@ struct ControllerTest : ::testing::Test {
         run.prefs().SetIsTutorialPassed(true);
     }
     float TextSeconds() { return run.b().gameControllerSettings.durTxtState; }
+    /// Plugs `ads` into the scene's ad facade (after Launch).
+    void Plug(const std::shared_ptr<AdJournal>& ads) {
+        AdsCtrl::GetInstance(*run.scene).SetWrapper(ads);
+    }
 };
 
 TEST_F(ControllerTest, TheFirstLaunchSwitchesSoundOnAndCountsTwoSessions) {
@@ -44,12 +60,12 @@ TEST_F(ControllerTest, PlayStartsOnTheFirstFrame) {
     for (bool passed : {true, false}) {
         run.prefs().SetIsTutorialPassed(passed);
         run.Launch();
-        EXPECT_EQ(run.controller->State(), GameStates::WaitingToStart);
+        EXPECT_EQ(run.controller().State(), GameStates::WaitingToStart);
         run.Frames(1);
-        EXPECT_EQ(run.controller->State(), GameStates::Playing);
+        EXPECT_EQ(run.controller().State(), GameStates::Playing);
         EXPECT_EQ(run.ball().CurrentState(), BallStates::Start);
         EXPECT_EQ(run.cursor().CurrentState(), PunchStates::Rotate);
-        EXPECT_EQ(run.handler->State(), passed ? MenuStates::InGameTimer : MenuStates::Tutorial);
+        EXPECT_EQ(run.menu().State(), passed ? MenuStates::InGameTimer : MenuStates::Tutorial);
         Vec3 spot = run.levels().CurrentLevel()->BallPos();
         EXPECT_FLOAT_EQ(run.ball().Position().x, spot.x);
         run.Close();
@@ -59,18 +75,21 @@ TEST_F(ControllerTest, PlayStartsOnTheFirstFrame) {
 TEST_F(ControllerTest, TapToStartWaitsForAPressThatDoesNotCharge) {
     Veteran();
     run.Launch([](GameBindings& b) { b.gameControllerSettings.useTapToStart = true; });
-    EXPECT_EQ(run.controller->State(), GameStates::TapToStart);
-    EXPECT_EQ(run.handler->State(), MenuStates::TapToStart);
+    EXPECT_EQ(run.controller().State(), GameStates::TapToStart);
+    EXPECT_EQ(run.menu().State(), MenuStates::TapToStart);
     EXPECT_FALSE(run.ball().TransBall().gameObject().activeSelf());
+    auto ads = std::make_shared<AdJournal>();
+    Plug(ads);
     run.Frames(30);
     EXPECT_EQ(run.ball().State(), nullptr);
     EXPECT_EQ(run.cursor().CurrentState(), PunchStates::NotShown);
 
     run.Press();
     run.Frames(1);
-    EXPECT_EQ(run.controller->State(), GameStates::WaitingToStart);
+    EXPECT_EQ(run.controller().State(), GameStates::WaitingToStart);
+    EXPECT_EQ(ads->bannersHidden, 1);
     run.Frames(5);  // still held
-    EXPECT_EQ(run.controller->State(), GameStates::Playing);
+    EXPECT_EQ(run.controller().State(), GameStates::Playing);
     EXPECT_EQ(run.cursor().CurrentState(), PunchStates::Rotate);
     run.Release();
     run.Frames(1);
@@ -124,9 +143,9 @@ TEST_F(ControllerTest, AGameOverIsCountedOnceHoweverLongItLasts) {
     run.Frames(2);
     GameEvent::OnLevelComplete.Raise(true);  // level 2 now
     GameEvent::OnOutOfBounds.Raise();
-    EXPECT_EQ(run.controller->State(), GameStates::GameOver);
-    EXPECT_EQ(run.handler->State(), MenuStates::ShowText);
-    EXPECT_EQ(run.handler->TxtGameState().text(), run.b().gameControllerSettings.textOutOfBounds);
+    EXPECT_EQ(run.controller().State(), GameStates::GameOver);
+    EXPECT_EQ(run.menu().State(), MenuStates::ShowText);
+    EXPECT_EQ(run.menu().TxtGameState().text(), run.b().gameControllerSettings.textOutOfBounds);
     EXPECT_EQ(run.prefs().GameOversCount(), 0);  // the step runs on the next tick
 
     run.Frames(30);
@@ -144,8 +163,8 @@ TEST_F(ControllerTest, TimeUpEndsTheRunWithItsText) {
     run.Launch();
     run.Frames(2);
     GameEvent::OnTimeUp.Raise();
-    EXPECT_EQ(run.controller->State(), GameStates::GameOver);
-    EXPECT_EQ(run.handler->TxtGameState().text(), run.b().gameControllerSettings.textTimeIsUp);
+    EXPECT_EQ(run.controller().State(), GameStates::GameOver);
+    EXPECT_EQ(run.menu().TxtGameState().text(), run.b().gameControllerSettings.textTimeIsUp);
     run.Frames(2);
     EXPECT_EQ(run.prefs().GameOversCount(), 1);
 }
@@ -156,20 +175,20 @@ TEST_F(ControllerTest, TheBestLevelOnlyRises) {
     run.Launch();
     run.Frames(2);
     GameEvent::OnLevelComplete.Raise(true);
-    EXPECT_EQ(run.controller->LevelScore(), 2);
+    EXPECT_EQ(run.controller().LevelScore(), 2);
     EXPECT_EQ(run.prefs().LvlBestScore(), 2);
-    EXPECT_EQ(run.handler->TxtGameState().text(), run.b().gameControllerSettings.textHoleInOne);
+    EXPECT_EQ(run.menu().TxtGameState().text(), run.b().gameControllerSettings.textHoleInOne);
     GameEvent::OnLevelComplete.Raise(false);
-    EXPECT_EQ(run.controller->LevelScore(), 3);
+    EXPECT_EQ(run.controller().LevelScore(), 3);
     EXPECT_EQ(run.prefs().LvlBestScore(), 3);
-    EXPECT_EQ(run.handler->TxtGameState().text(), run.b().gameControllerSettings.textChipIn);
+    EXPECT_EQ(run.menu().TxtGameState().text(), run.b().gameControllerSettings.textChipIn);
 
     GameEvent::OnRestartGame.Raise();
-    EXPECT_EQ(run.controller->LevelScore(), 1);
-    EXPECT_EQ(run.controller->State(), GameStates::WaitingToStart);
+    EXPECT_EQ(run.controller().LevelScore(), 1);
+    EXPECT_EQ(run.controller().State(), GameStates::WaitingToStart);
     run.Frames(2);
     GameEvent::OnLevelComplete.Raise(true);
-    EXPECT_EQ(run.controller->LevelScore(), 2);
+    EXPECT_EQ(run.controller().LevelScore(), 2);
     EXPECT_EQ(run.prefs().LvlBestScore(), 3);
 }
 
@@ -182,26 +201,67 @@ TEST_F(ControllerTest, AHoleTextThenTheGlideToTheNextSpot) {
     EXPECT_EQ(run.ball().CurrentState(), BallStates::None);
     EXPECT_NE(run.levels().CurrentLevel(), first);
     run.Seconds(TextSeconds() + 0.1f);
-    EXPECT_EQ(run.handler->State(), MenuStates::InGameStart);
+    EXPECT_EQ(run.menu().State(), MenuStates::InGameStart);
     run.Seconds(2);  // the camera's glide raises OnNewSpot on arrival
     EXPECT_EQ(run.ball().CurrentState(), BallStates::Start);
     EXPECT_EQ(run.cursor().CurrentState(), PunchStates::Rotate);
-    EXPECT_EQ(run.handler->State(), MenuStates::InGameTimer);
+    EXPECT_EQ(run.menu().State(), MenuStates::InGameTimer);
     EXPECT_FLOAT_EQ(run.ball().Position().x, run.levels().CurrentLevel()->BallPos().x);
-    EXPECT_EQ(run.controller->State(), GameStates::Playing);
+    EXPECT_EQ(run.controller().State(), GameStates::Playing);
 }
 
 TEST_F(ControllerTest, EveryThirdOutOfBoundsOfTheRunAsksForAnInterstitial) {
     Veteran();
     run.Launch();
+    auto ads = std::make_shared<AdJournal>();
+    Plug(ads);
     for (int game = 1; game <= 4; ++game) {
         run.Frames(2);
         GameEvent::OnOutOfBounds.Raise();
         run.Seconds(TextSeconds() + 0.1f);
-        EXPECT_EQ(run.controller->InterstitialRequests(), game >= 3 ? 1 : 0) << game;
+        EXPECT_EQ(ads->interstitials, game >= 3 ? 1 : 0) << game;
         EXPECT_EQ(GameController::InterstitialCount(), game % 3) << game;
+        EXPECT_EQ(ads->banners, game) << game;  // the game-over step shows the banner
         GameEvent::OnRestartGame.Raise();
     }
+}
+
+TEST_F(ControllerTest, TheCloseButtonCountsTowardsTheCadenceOnlyWhenSetTo) {
+    for (bool counts : {false, true}) {
+        for (bool bonuses : {false, true}) {
+            run.Launch([&](GameBindings& b) {
+                b.gameControllerSettings.interAdWhenBtnClose = counts;
+                b.gameControllerSettings.bonusesInMenuGameover = bonuses;
+            });
+            auto ads = std::make_shared<AdJournal>();
+            Plug(ads);
+            for (int game = 1; game <= 3; ++game) {
+                run.Frames(2);
+                GameEvent::OnGameOverFromClose.Raise();
+                // The menu opens at once, with no state text and no game-over sound.
+                EXPECT_EQ(run.controller().State(), GameStates::GameOver);
+                ASSERT_EQ(run.menu().State(), MenuStates::GameOver);
+                auto* gameOver = static_cast<MenuStateGameOver*>(run.menu().CurrentState());
+                EXPECT_EQ(gameOver->UseBonuses(), bonuses);
+                EXPECT_EQ(GameController::InterstitialCount(), counts ? game % 3 : 0);
+                GameEvent::OnRestartGame.Raise();
+            }
+            EXPECT_EQ(ads->interstitials, counts ? 1 : 0);
+            run.Close();
+        }
+    }
+}
+
+TEST_F(ControllerTest, OutOfBoundsOpensTheMenuWithBonusesAfterItsText) {
+    Veteran();
+    run.Launch([](GameBindings& b) { b.gameControllerSettings.bonusesInMenuGameover = false; });
+    run.Frames(2);
+    GameEvent::OnOutOfBounds.Raise();
+    run.Seconds(TextSeconds() - 0.1f);
+    EXPECT_EQ(run.menu().State(), MenuStates::ShowText);
+    run.Seconds(0.2f);
+    ASSERT_EQ(run.menu().State(), MenuStates::GameOver);
+    EXPECT_TRUE(static_cast<MenuStateGameOver*>(run.menu().CurrentState())->UseBonuses());
 }
 
 TEST_F(ControllerTest, RRestartsTheLevelWithItsCoins) {
@@ -222,7 +282,7 @@ TEST_F(ControllerTest, RRestartsTheLevelWithItsCoins) {
     // The key's restart and the starting step run in the same tick.
     EXPECT_TRUE(level.Coins()[0].CoinTrans()->gameObject().activeSelf());
     EXPECT_EQ(run.levels().CurrentLevel(), &level);
-    EXPECT_EQ(run.controller->State(), GameStates::Playing);
+    EXPECT_EQ(run.controller().State(), GameStates::Playing);
     EXPECT_EQ(run.ball().CurrentState(), BallStates::Start);
     EXPECT_EQ(run.cursor().CurrentState(), PunchStates::Rotate);
     EXPECT_FLOAT_EQ(run.ball().Position().x, level.BallPos().x);
@@ -236,7 +296,7 @@ TEST_F(ControllerTest, SpaceOnlyWritesItsDebugLine) {
     run.Key("Space");
     run.Frames(1);
     EXPECT_TRUE(log.Contains(LogLevel::Debug, "<color=lime>InterstitialAdShowTest</color>"));
-    EXPECT_EQ(run.controller->State(), GameStates::Playing);
+    EXPECT_EQ(run.controller().State(), GameStates::Playing);
 }
 
 }  // namespace
