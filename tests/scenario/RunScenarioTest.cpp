@@ -1,0 +1,128 @@
+// Whole runs of the shipped game, headless, driven by scripted input files as a player's
+// presses would drive it, with a fixed seed so every run lays out the same course.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "app/GameSession.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/ui/Text.h"
+#include "game/ball/Ball.h"
+#include "game/core/CompositionRoot.h"
+#include "game/core/GameController.h"
+#include "game/core/GameEvent.h"
+#include "game/core/PrefsCenter.h"
+#include "game/course/Level.h"
+#include "game/course/LevelsManager.h"
+#include "game/menus/MenuHandler.h"
+#include "support/TestSupport.h"
+
+namespace pb {
+namespace {
+
+using GameStates = GameController::GameStates;
+
+struct Run : ::testing::Test {
+    test::TempDir data;
+
+    EngineOptions Options(const std::string& input = "") {
+        EngineOptions o;
+        o.headless = true;
+        o.noRender = true;
+        o.width = 960;
+        o.height = 640;
+        o.seed = 7;
+        o.dataDir = data.str();
+        if (!input.empty()) {
+            std::string path = (data.path() / "input.txt").string();
+            std::ofstream(path) << input;
+            o.inputFile = path;
+        }
+        return o;
+    }
+    /// A store whose player has passed the tutorial, written by an earlier app run.
+    void TutorialPassedBefore() {
+        EngineOptions o = Options();
+        Engine engine(o);
+        PrefsCenter prefs(engine.store());
+        prefs.SetSessions(3);
+        prefs.SetIsTutorialPassed(true);
+    }
+    static void Frames(GameSession& game, int n) {
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(game.RunFrame());
+    }
+    static GameBindings& B(GameSession& game) { return game.root().bindings(); }
+};
+
+TEST_F(Run, AFreshStoreHolesTheTutorialAndGlidesToLevelTwo) {
+    // The aim swings from the first frame; pressed at frame 60 and held 35 frames (the fourth
+    // power step), the shot flies into the tutorial's flag and drops into the cup.
+    GameSession game(Options("60 press\n95 release\n"));
+    GameBindings& b = B(game);
+    int holed = 0;
+    GameEvent::OnLevelComplete.Add(&holed, [&holed](bool) { ++holed; });
+    Frames(game, 2);
+    ASSERT_EQ(b.menuHandler.Get().State(), MenuStates::Tutorial);
+    Level* tutorial = b.levelsManager.Get().CurrentLevel();
+
+    Frames(game, 240);
+    EXPECT_EQ(b.punchCursor.Get().PowerCoeff(), 4);
+    EXPECT_EQ(holed, 1);
+    EXPECT_EQ(b.gameController.Get().LevelScore(), 2);
+    EXPECT_TRUE(PrefsCenter(game.engine().store()).IsTutorialPassed());
+    EXPECT_EQ(PrefsCenter(game.engine().store()).LvlBestScore(), 2);
+
+    // The text, then the camera's glide; on arrival the next hole is played on the clock.
+    Frames(game, 180);
+    Level* next = b.levelsManager.Get().CurrentLevel();
+    EXPECT_NE(next, tutorial);
+    EXPECT_EQ(b.menuHandler.Get().State(), MenuStates::InGameTimer);
+    EXPECT_EQ(b.menuHandler.Get().TxtLevelNumb().text(), "2");
+    EXPECT_EQ(b.ball.Get().CurrentState(), BallStates::Start);
+    EXPECT_FLOAT_EQ(b.ball.Get().Position().x, next->BallPos().x);
+    EXPECT_EQ(b.gameController.Get().State(), GameStates::Playing);
+}
+
+TEST_F(Run, WithTheTutorialPassedAnIdleRunEndsByTimeUp) {
+    TutorialPassedBefore();
+    GameSession game(Options());
+    GameBindings& b = B(game);
+    int timeUps = 0;
+    GameEvent::OnTimeUp.Add(&timeUps, [&timeUps] { ++timeUps; });
+    Frames(game, 2);
+    ASSERT_EQ(b.menuHandler.Get().State(), MenuStates::InGameTimer);
+
+    float clock = b.timerShowSettings.timeCountDown;
+    float text = b.gameControllerSettings.durTxtState;
+    Frames(game, static_cast<int>((clock + text + 1) * 60));
+    EXPECT_EQ(timeUps, 1);
+    EXPECT_EQ(b.gameController.Get().State(), GameStates::GameOver);
+    EXPECT_EQ(b.menuHandler.Get().State(), MenuStates::GameOver);
+    PrefsCenter prefs(game.engine().store());
+    EXPECT_EQ(prefs.GameOversCount(), 1);
+    EXPECT_EQ(prefs.TotalPoints(), 1);
+    EXPECT_NE(b.ball.Get().CurrentState(), BallStates::Start);
+}
+
+TEST_F(Run, AShotOutOfBoundsEndsTheRun) {
+    TutorialPassedBefore();
+    // Full power (the sixth step) near the middle of the swing flies past the right bound.
+    GameSession game(Options("48 press\n94 release\n"));
+    GameBindings& b = B(game);
+    int outs = 0;
+    GameEvent::OnOutOfBounds.Add(&outs, [&outs] { ++outs; });
+    Frames(game, 240);
+    EXPECT_EQ(outs, 1);
+    EXPECT_EQ(b.punchCursor.Get().PowerCoeff(), 6);
+    EXPECT_EQ(b.gameController.Get().State(), GameStates::GameOver);
+    EXPECT_FALSE(b.ball.Get().RigidBall().simulated());  // frozen where it crossed
+    float text = b.gameControllerSettings.durTxtState;
+    Frames(game, static_cast<int>(text * 60) + 10);
+    EXPECT_EQ(b.menuHandler.Get().State(), MenuStates::GameOver);
+    EXPECT_EQ(PrefsCenter(game.engine().store()).GameOversCount(), 1);
+}
+
+}  // namespace
+}  // namespace pb
