@@ -38,7 +38,9 @@ class UiPainter {
     void SetCanvasScale(float s) { canvasScale_ = s; }
 
     /// Triangles given in element space, mapped to the screen by `toScreen`. A null texture
-    /// draws flat colour.
+    /// draws flat colour. A textured rectangle (four corners, triangles 0 1 2 and 0 2 3) that
+    /// is large, magnified and axis-aligned on screen is blitted instead (see
+    /// kMaxGeometrySpan).
     void Triangles(const UiAffine& toScreen, std::span<const UiVertex> vertices,
                    std::span<const int> indices, Texture* texture, Color color);
     /// A rectangle of element space showing `uv` (u0, v0 at the rectangle's min corner, the
@@ -54,10 +56,22 @@ class UiPainter {
     std::vector<UiVertex>& scratchVertices() { return scratchVertices_; }
     std::vector<int>& scratchIndices() { return scratchIndices_; }
 
-    /// SDL_RenderGeometry calls since Begin.
+    /// Draw calls (triangle lists and blits) since Begin.
     int drawCalls() const { return drawCalls_; }
 
+    /// Screen pixels times texels along one axis beyond which SDL's software renderer maps a
+    /// texture onto triangles wrongly (parts shift or vanish, or it crashes); such rectangles
+    /// are blitted when they are axis-aligned.
+    static constexpr float kMaxGeometrySpan = 524288;
+
   private:
+    /// Four vertices of an axis-aligned rectangle in the order Rect and the fills give them.
+    static bool IsRectQuad(std::span<const UiVertex> vertices, std::span<const int> indices);
+    /// Blits the rectangle when it is axis-aligned and too large for the triangle path.
+    /// False when the triangles should draw it.
+    bool BlitRect(const UiAffine& toScreen, const UiRect& rect, const UiRect& uv, Texture& texture,
+                  Color color);
+
     /// Same layout as SDL_Vertex (checked where it is handed to SDL).
     struct ScreenVertex {
         float x, y;

@@ -20,9 +20,12 @@ struct Shape {
     const char* name;
     int width, height;
 };
-// 16:9, 4:3, 19.5:9 and 21:9 at 720 pixels high.
-constexpr Shape kShapes[] = {
-    {"16x9", 1280, 720}, {"4x3", 960, 720}, {"19.5x9", 1560, 720}, {"21x9", 1680, 720}};
+// 16:9, 4:3, 19.5:9 and 21:9 at 720 pixels high, and 16:9 at 4K (text rasterised large).
+constexpr Shape kShapes[] = {{"16x9", 1280, 720},
+                             {"4x3", 960, 720},
+                             {"19.5x9", 1560, 720},
+                             {"21x9", 1680, 720},
+                             {"16x9-4k", 3840, 2160}};
 
 /// The between-runs panels as their states show them (every optional button shown too).
 struct Panel {
