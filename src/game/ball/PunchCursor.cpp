@@ -61,7 +61,7 @@ void PunchCursor::ChangeState(PunchStates state) {
     if (state_) state_->Stop();
     currentState_ = state;
     state_ = stateFactory_.Create(state);
-    scene_.engine().trace().State("PunchCursor", PunchStateName(state));
+    scene_.engine().trace().State("Cursor", PunchStateName(state));
     state_->Start();
 }
 

@@ -92,7 +92,7 @@ MenuHandler& GameController::Menu() const {
 void GameController::SetState(GameStates state) {
     if (state == state_) return;
     state_ = state;
-    engine_.trace().State("GameController", GameStateName(state));
+    engine_.trace().State("Game", GameStateName(state));
 }
 
 void GameController::Initialize() {

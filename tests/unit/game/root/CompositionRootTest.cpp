@@ -190,6 +190,13 @@ TEST(CompositionRoot, HooksRunInBindingOrderParbounceBeforeMenu) {
     for (const char* name : {"CameraRatioMaker", "Ball", "PunchCursor", "LevelsManager", "CameraCtrl"})
         EXPECT_NE(std::find(init.begin(), init.end(), name), init.end()) << name;
     ExpectInCanonicalOrder(HookNames(data.path() / "trace.jsonl", "dispose"), {"ThemesController", "MenuHandler"});
+
+    // The first tick starts play: the four machines report under their trace names.
+    std::ifstream in(data.path() / "trace.jsonl");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* record : {R"("machine":"Game","state":"Playing")", R"("machine":"Ball","state":"Start")",
+                               R"("machine":"Cursor","state":"Rotate")", R"("machine":"Menu","state":"InGameStart")"})
+        EXPECT_NE(text.find(record), std::string::npos) << record;
 }
 
 }  // namespace
