@@ -51,6 +51,7 @@ struct GameBindings {
 
     /// ParbounceSettingsInstaller's `gameController`.
     GameController::Settings gameControllerSettings;
+    Single<GameController> gameController{"GameController"};
 
     // The ball and the shot cursor: settings records, scene reference records and singles.
     BallStatePunched::Settings ballStatePunchedSettings;
@@ -97,8 +98,6 @@ struct GameBindings {
     MenuStateTutorial::SceneObjSettings tutorialScene;
     Single<MenuStateFactory> menuStateFactory{"MenuStateFactory"};
     Single<MenuHandler> menuHandler{"MenuHandler"};
-    /// Bound by ParbounceInstaller (the game controller's part).
-    Single<GameController> gameController{"GameController"};
 
     Hooks hooks;
 };

@@ -39,11 +39,8 @@ void InstallMenu(GameBindings& b) {
         return std::make_shared<MenuHandler>(b.scene, b.menuSettings, b.menuScene,
                                              b.menuStateFactory.Get(), b.asyncProcessor.Get());
     });
-    // The game controller refers back to the handler, so each gets the other after
-    // construction. Skipped while no controller is bound (tools and tests of the menu alone).
-    b.menuHandler.Inject([&b](MenuHandler& m) {
-        if (b.gameController.bound()) m.SetGameCtrl(b.gameController.Get());
-    });
+    // The game controller refers back to the handler: each gets the other after construction.
+    b.menuHandler.Inject([&b](MenuHandler& m) { m.SetGameCtrl(b.gameController.Get()); });
     b.hooks.AddInitialize("MenuHandler", [&b] { b.menuHandler.Get().Initialize(); });
     b.hooks.AddTick("MenuHandler", [&b] { b.menuHandler.Get().Tick(); });
     b.hooks.AddDispose("MenuHandler", [&b] { b.menuHandler.Get().Dispose(); });

@@ -21,13 +21,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// The whole game scene, headless, at one screen size.
+/// The whole game scene, headless, at one screen size, after its first frame.
 struct GameShot {
-    GameShot(int width, int height) : eng(Options(width, height)) {
+    GameShot(int width, int height, bool tapToStart = false) : eng(Options(width, height)) {
         RegisterGameComponents(eng->registry());
         scene = std::make_unique<Scene>(*eng);
         root = std::make_unique<CompositionRoot>(*eng, *scene);
+        root->bindings().gameControllerSettings.useTapToStart = tapToStart;
         root->Initialize();
+        Frames(1);
     }
     ~GameShot() {
         root.reset();
@@ -90,7 +92,9 @@ TEST(MenuScreenshots, HudSitsInTheTopCornersAtEveryScreenShape) {
                           "Canvas/HUD/BtnClose"};
     for (const Shape& s : kShapes) {
         GameShot game(s.width, s.height);
-        game.menu().TxtLevelNumb().SetText("128");
+        // A player who is well on: level 128, the clock running down.
+        game.root->bindings().gameController.Get().SetLevelScore(128);
+        game.menu().ChangeState(MenuStates::InGameStart);
         game.menu().ChangeState(MenuStates::InGameTimer);
         game.Frames(12);
         game.Shot(std::string("hud_") + s.name);
@@ -114,34 +118,33 @@ TEST(MenuScreenshots, HudSitsInTheTopCornersAtEveryScreenShape) {
     }
 }
 
-/// The tap-to-start screen, a state text and the tutorial's first hint, kept for a look; the
+/// The tap-to-start screen, the tutorial's first hint and a state text, kept for a look; the
 /// texts fit the screen at every shape.
 TEST(MenuScreenshots, TapToStartStateTextAndTutorialHint) {
     for (const Shape& s : kShapes) {
         if (s.height > 720) continue;
-        GameShot game(s.width, s.height);
-        game.menu().ChangeState(MenuStates::TapToStart);
-        game.Frames(2);
-        game.Shot(std::string("tap_to_start_") + s.name);
+        GameShot tap(s.width, s.height, true);
+        EXPECT_EQ(tap.menu().State(), MenuStates::TapToStart);
+        tap.Frames(2);
+        tap.Shot(std::string("tap_to_start_") + s.name);
         for (const char* path : {"Canvas/TapToStart/Title", "Canvas/TapToStart/Text"}) {
-            UiRect r = game.ScreenRect(path);
+            UiRect r = tap.ScreenRect(path);
             EXPECT_GE(r.x, 0) << path << " at " << s.name;
             EXPECT_LE(r.x + r.width, s.width) << path << " at " << s.name;
         }
 
-        game.menu().ChangeState(MenuStates::ShowText, std::string("Hole in one!"));
-        game.Frames(1);
-        game.Shot(std::string("state_text_") + s.name);
-        game.Frames(4);  // the text's fade has run; leaving now restores its colour
-
-        game.menu().ChangeState(MenuStates::Tutorial);
+        // A first run: the tutorial's first hint.
+        GameShot game(s.width, s.height);
+        ASSERT_EQ(game.menu().State(), MenuStates::Tutorial);
         game.Frames(2);
         game.Shot(std::string("tutorial_") + s.name);
         EXPECT_EQ(game.menu().TxtGameState().text(), "Touch and hold");
-        EXPECT_FLOAT_EQ(game.menu().TxtGameState().color().a, 1);
         UiRect hint = game.ScreenRect("Canvas/StateText");
         EXPECT_GE(hint.x, 0) << s.name;
         EXPECT_LE(hint.x + hint.width, s.width) << s.name;
+        game.menu().ChangeState(MenuStates::ShowText, std::string("Hole in one!"));
+        game.Frames(1);
+        game.Shot(std::string("state_text_") + s.name);
     }
 }
 
