@@ -11,7 +11,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ball/Ball.h"
+#include "game/menus/MenuStateEarnCoins.h"
 #include "game/menus/MenuStateGameOver.h"
+#include "game/menus/MenuTestEvent.h"
 #include "unit/game/run/RunRig.h"
 
 namespace pb {
@@ -104,6 +106,38 @@ TEST_F(MenuFlowTest, ClosingTheTutorialLeavesItToBePlayedAgain) {
     EXPECT_FLOAT_EQ(run->ball().AuSource()->volume(), 0);
     EXPECT_FALSE(run->prefs().IsTutorialPassed());
     EXPECT_FALSE(run->scene->Find("TutorialHand")->activeSelf());
+}
+
+TEST_F(MenuFlowTest, TheTestHubForcesEveryStateFromWhereverTheMenuIs) {
+    Start();
+    run->prefs().SetIsTutorialPassed(true);
+    run->Launch();
+    run->Frames(5);
+    struct Case {
+        void (*raise)();
+        MenuStates expected;
+    } cases[] = {
+        {[] { MenuTestEvent::GameOver.Raise(); }, MenuStates::GameOver},
+        {[] { MenuTestEvent::Gift.Raise(); }, MenuStates::Gift},
+        {[] { MenuTestEvent::EarnCoins.Raise(5); }, MenuStates::EarnCoins},
+        {[] { MenuTestEvent::RateUs.Raise(); }, MenuStates::RateUs},
+        {[] { MenuTestEvent::RewardedVideo.Raise(); }, MenuStates::Revive4Video},
+        {[] { MenuTestEvent::ShowText.Raise("Forced"); }, MenuStates::ShowText},
+        {[] { MenuTestEvent::Tutorial.Raise(); }, MenuStates::Tutorial},
+        {[] { MenuTestEvent::InGameStart.Raise(); }, MenuStates::InGameStart},
+        {[] { MenuTestEvent::InGameTimer.Raise(); }, MenuStates::InGameTimer},
+    };
+    for (const Case& c : cases) {
+        MenuState* before = run->menu().CurrentState();
+        c.raise();
+        EXPECT_EQ(run->menu().State(), c.expected) << MenuStateName(c.expected);
+        EXPECT_NE(run->menu().CurrentState(), before) << MenuStateName(c.expected);
+        run->Frames(2);
+    }
+    MenuTestEvent::EarnCoins.Raise(5);
+    auto* reward = dynamic_cast<MenuStateEarnCoins*>(run->menu().CurrentState());
+    ASSERT_NE(reward, nullptr);
+    EXPECT_EQ(reward->CoinsEarned(), 5);
 }
 
 }  // namespace
