@@ -82,7 +82,9 @@ GameController::GameController(Scene& scene, Settings settings, Ball& ball,
       asyncProcessor_(asyncProcessor),
       cameraCtrl_(cameraCtrl),
       levelManager_(levelManager),
-      auPlayer_(auPlayer) {}
+      auPlayer_(auPlayer),
+      keyRestart_(Input::KeyFromName("R").value_or(0)),
+      keyInterstitialTest_(Input::KeyFromName("Space").value_or(0)) {}
 
 MenuHandler& GameController::Menu() const {
     if (!menuHandler_) throw std::logic_error("GameController: the menu handler was not injected");
@@ -130,8 +132,8 @@ void GameController::Subscribe() {
 }
 
 void GameController::Tick() {
-    if (input_.keyDown("R")) RestartLevel(true);
-    if (input_.keyDown("Space")) InterstitialAdShowTest();
+    if (input_.keyDown(keyRestart_)) RestartLevel(true);
+    if (input_.keyDown(keyInterstitialTest_)) InterstitialAdShowTest();
 
     switch (state_) {
         case GameStates::TapToStart:

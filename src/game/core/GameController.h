@@ -138,6 +138,9 @@ class GameController : public std::enable_shared_from_this<GameController> {
     LevelsManager& levelManager_;
     AudioPlayer& auPlayer_;
     MenuHandler* menuHandler_ = nullptr;
+    /// Looked up once: the restart key and the interstitial test key.
+    std::int32_t keyRestart_;
+    std::int32_t keyInterstitialTest_;
 
     GameStates state_ = GameStates::WaitingToStart;
     GameStates stateCheck_ = GameStates::WaitingToStart;
