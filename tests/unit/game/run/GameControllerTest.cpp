@@ -7,6 +7,7 @@
 #include "game/ball/PunchCursor.h"
 #include "game/core/GameEvent.h"
 #include "game/course/Level.h"
+#include "game/course/LevelTemplates.h"
 #include "game/course/LevelsManager.h"
 #include "game/menus/MenuStateGameOver.h"
 #include "game/services/AdWrapper.h"
@@ -208,6 +209,27 @@ TEST_F(ControllerTest, AHoleTextThenTheGlideToTheNextSpot) {
     EXPECT_EQ(run.menu().State(), MenuStates::InGameTimer);
     EXPECT_FLOAT_EQ(run.ball().Position().x, run.levels().CurrentLevel()->BallPos().x);
     EXPECT_EQ(run.controller().State(), GameStates::Playing);
+}
+
+TEST_F(ControllerTest, InTestLevelModeAHoleKeepsTheScoreAndTheCamera) {
+    Veteran();
+    run.prefs().SetLvlBestScore(4);
+    run.Launch([this](GameBindings& b) {
+        b.levelsScene.isLevelTest = true;
+        b.levelsScene.testLevel = LevelTemplates::Load(*eng, "Levels/Hole03");
+    });
+    run.Frames(2);
+    Level* hole = run.levels().CurrentLevel();
+    Vec3 camera = run.scene->Find("Course/Main Camera")->transform().position();
+    GameEvent::OnLevelComplete.Raise(false);
+    EXPECT_EQ(run.menu().State(), MenuStates::ShowText);
+    EXPECT_EQ(run.menu().TxtGameState().text(), run.b().gameControllerSettings.textChipIn);
+    run.Seconds(TextSeconds() + 2);
+    EXPECT_EQ(run.controller().LevelScore(), 1);
+    EXPECT_EQ(run.prefs().LvlBestScore(), 4);
+    EXPECT_EQ(run.levels().CurrentLevel(), hole);
+    EXPECT_EQ(run.scene->Find("Course/Main Camera")->transform().position(), camera);
+    EXPECT_EQ(run.menu().State(), MenuStates::ShowText);
 }
 
 TEST_F(ControllerTest, EveryThirdOutOfBoundsOfTheRunAsksForAnInterstitial) {
