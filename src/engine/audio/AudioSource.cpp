@@ -84,6 +84,8 @@ void AudioSource::HaltAll() {
 }
 
 void AudioSource::OnEnable() {
+    // Room for one-shots on every channel, so playing never allocates.
+    oneShots_.reserve(AudioSystem::kChannelCount);
     if (playOnAwake_) Play();
 }
 

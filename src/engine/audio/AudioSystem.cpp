@@ -12,7 +12,6 @@
 namespace pb {
 
 namespace {
-constexpr int kChannels = 32;
 
 int MixerVolume(float volume) {
     return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
@@ -33,8 +32,8 @@ AudioSystem::AudioSystem(Log& log, Resources& resources) : log_(log), resources_
     Uint16 format = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
     bytesPerSecond_ = frequency * channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
-    Mix_AllocateChannels(kChannels);
-    channelSerial_.assign(kChannels, 0);
+    Mix_AllocateChannels(kChannelCount);
+    channelSerial_.assign(kChannelCount, 0);
     open_ = true;
 }
 

@@ -21,6 +21,9 @@ class AudioClip;
 
 class AudioSystem {
   public:
+    /// Mixer channels: the most sounds that can play at once.
+    static constexpr int kChannelCount = 32;
+
     /// A mixer channel started by Start, with the serial that tells whether it is still ours
     /// (a finished channel is reused by later sounds).
     struct Voice {
