@@ -74,10 +74,17 @@ void Dimples(Canvas& c, const BallPose& b, float strength) {
     }
 }
 
-void DrawBallPose(Canvas& c, const BallPose& b, float dimples = 1.0f) {
+// The colours of a ball: lit side, shaded side and outline.
+struct BallColours {
+    Color lit = Hex(0xffffff);
+    Color shade = Hex(0xaab6c4);
+    Color outline = Hex(0x5c6878, 0.85f);
+};
+
+void DrawBallPose(Canvas& c, const BallPose& b, float dimples = 1.0f, const BallColours& col = {}) {
     const Vec2 r = Radii(b);
     const Shape body = Shape::Ellipse(b.centre, r);
-    c.Fill(body, SphereShading(b, Hex(0xffffff), Hex(0xaab6c4)));
+    c.Fill(body, SphereShading(b, col.lit, col.shade));
     Dimples(c, b, dimples);
     // A soft specular glow and a small sharp highlight.
     const Vec2 glint{b.centre.x - r.x * 0.38f, b.centre.y - r.y * 0.42f};
@@ -90,7 +97,7 @@ void DrawBallPose(Canvas& c, const BallPose& b, float dimples = 1.0f) {
     c.Fill(Shape::Ellipse(b.centre, r)
                .Offset(0.0f)
                .Subtract(Shape::Ellipse(b.centre, {r.x - 1.6f, r.y - 1.6f})),
-           Hex(0x5c6878, 0.85f));
+           col.outline);
 }
 
 // A puff of dust or a burst: a ring of soft circles.
@@ -154,6 +161,10 @@ const Color kInk = Hex(0x39424e);
 }  // namespace
 
 void DrawBall(Canvas& c) { DrawBallPose(c, {{50, 50}, 46, 1.0f}); }
+
+void DrawBallColoured(Canvas& c, Color lit, Color shade, Color outline) {
+    DrawBallPose(c, {{50, 50}, 46, 1.0f}, 1.0f, {lit, shade, outline});
+}
 
 // Frames of the hurt animation, drawn in a 100-unit square with the ball's rest position at
 // the centre: the hit squashes the ball, it springs back, sees stars, and bursts into a puff.

@@ -6,6 +6,8 @@
 namespace pb::gentextures {
 
 void DrawBall(Canvas& c);
+/// The ball in other colours (a theme's ball): lit side, shaded side, outline.
+void DrawBallColoured(Canvas& c, Color lit, Color shade, Color outline);
 void DrawBallHurt0(Canvas& c);
 void DrawBallHurt1(Canvas& c);
 void DrawBallHurt2(Canvas& c);

@@ -2,11 +2,13 @@
 
 #include <array>
 
+#include "BackdropArt.h"
 #include "BallArt.h"
 #include "CourseArt.h"
 #include "HandArt.h"
 #include "IconArt.h"
 #include "ThemeArt.h"
+#include "ThemeKitArt.h"
 #include "UiArt.h"
 
 namespace pb::gentextures {
@@ -70,6 +72,45 @@ std::vector<TextureRecipe> Pictures() {
         {"theme_night", "shop logo: night", 256, 256, 100, &DrawThemeNight},
         {"theme_autumn", "shop logo: autumn", 256, 256, 100, &DrawThemeAutumn},
         {"theme_candy", "shop logo: candy", 256, 256, 100, &DrawThemeCandy},
+        {"theme_space", "shop logo: space", 256, 256, 100, &DrawThemeSpace},
+        {"theme_maya", "shop logo: maya temple in the jungle", 256, 256, 100, &DrawThemeMaya},
+        {"theme_harbor", "shop logo: harbour with lighthouse", 256, 256, 100, &DrawThemeHarbor},
+        {"theme_shade", "shop: the shade over a locked theme's logo", 256, 256, 100,
+         &DrawThemeShade},
+        // What the themes put into the course materials.
+        {"bg_normal", "theme sky: blue sky, green hills", 512, 256, 200, &DrawBackdropNormal},
+        {"bg_desert", "theme sky: sunset over dunes and mesas", 512, 256, 200, &DrawBackdropDesert},
+        {"bg_winter", "theme sky: snowy mountains and pines", 512, 256, 200, &DrawBackdropWinter},
+        {"bg_space", "theme sky: nebulae, a ringed planet, alien ridges", 512, 256, 200,
+         &DrawBackdropSpace},
+        {"bg_maya", "theme sky: a stepped temple over the jungle", 512, 256, 200, &DrawBackdropMaya},
+        {"bg_harbor", "theme sky: the sea, a lighthouse and boats", 512, 256, 200,
+         &DrawBackdropHarbor},
+        {"shade_decor", "decoration shading, white to grey (tinted)", 64, 64, 64, &DrawShadeDecor},
+        {"shade_snow", "decoration with a snow cap (not tinted)", 64, 64, 64, &DrawShadeSnow},
+        {"shade_crystal", "decoration as glowing crystal (tinted)", 64, 64, 64, &DrawShadeCrystal},
+        {"shade_cloud", "cloud shading (tinted)", 64, 64, 64, &DrawShadeCloud},
+        {"shade_hole", "the hole's shading, darker downwards (tinted)", 64, 64, 64, &DrawShadeHole},
+        {"ball_desert", "theme ball: sand", 128, 128, 100,
+         [](Canvas& c) { DrawBallColoured(c, Hex(0xfff3dc), Hex(0xd9a66a), Hex(0x7a5230, 0.85f)); }},
+        {"ball_winter", "theme ball: ice", 128, 128, 100,
+         [](Canvas& c) { DrawBallColoured(c, Hex(0xf4fbff), Hex(0x8fbfe6), Hex(0x3f6f99, 0.85f)); }},
+        {"ball_space", "theme ball: glowing violet", 128, 128, 100,
+         [](Canvas& c) { DrawBallColoured(c, Hex(0xf1e4ff), Hex(0x9a6ef0), Hex(0x3a1f7a, 0.9f)); }},
+        {"ball_maya", "theme ball: jade", 128, 128, 100,
+         [](Canvas& c) { DrawBallColoured(c, Hex(0xd9ffe6), Hex(0x3fae74), Hex(0x1f5a3a, 0.9f)); }},
+        {"ball_harbor", "theme ball: coral", 128, 128, 100,
+         [](Canvas& c) { DrawBallColoured(c, Hex(0xffe8e0), Hex(0xf06a50), Hex(0x8a2a1f, 0.9f)); }},
+        {"trail_desert", "theme trail: amber", 64, 32, 64,
+         [](Canvas& c) { DrawTrailColoured(c, Hex(0xfff0c0), Hex(0xff9a3c)); }},
+        {"trail_winter", "theme trail: ice", 64, 32, 64,
+         [](Canvas& c) { DrawTrailColoured(c, Hex(0xffffff), Hex(0x6fc3ff)); }},
+        {"trail_space", "theme trail: violet and cyan", 64, 32, 64,
+         [](Canvas& c) { DrawTrailColoured(c, Hex(0x9ff3ff), Hex(0xc05cff)); }},
+        {"trail_maya", "theme trail: gold", 64, 32, 64,
+         [](Canvas& c) { DrawTrailColoured(c, Hex(0xfff6c8), Hex(0xf2b233)); }},
+        {"trail_harbor", "theme trail: sea foam", 64, 32, 64,
+         [](Canvas& c) { DrawTrailColoured(c, Hex(0xffffff), Hex(0x3fb8e6)); }},
     };
 }
 

@@ -150,6 +150,36 @@ void Sparkles(Logo& l, int count, Color colour, std::uint32_t seed, float top, f
     }
 }
 
+void StepTemple(Logo& l, Vec2 base, float s, Color stone) {
+    for (int i = 0; i < 5; ++i) {
+        const float half = (16 - 3 * i) * s;
+        const float y = base.y - (i + 0.5f) * 4 * s;
+        l.Fill(Shape::RoundedRect({base.x, y}, {half, 2 * s}, 0.3f),
+               Paint::Linear({base.x - half, 0}, {base.x + half, 0},
+                             {{0.0f, Shade(stone, 0.15f)}, {1.0f, Shade(stone, -0.15f)}}));
+    }
+    l.Fill(Shape::RoundedRect({base.x, base.y - 10 * s}, {2.2f * s, 10 * s}, 0.3f),
+           Shade(stone, -0.25f));
+    l.Fill(Shape::RoundedRect({base.x, base.y - 22 * s}, {4 * s, 2.5f * s}, 0.4f), stone);
+}
+
+void Lighthouse(Logo& l, Vec2 base, float s) {
+    const Shape tower = Shape::Polygon({{base.x - 4 * s, base.y},
+                                        {base.x + 4 * s, base.y},
+                                        {base.x + 2.6f * s, base.y - 26 * s},
+                                        {base.x - 2.6f * s, base.y - 26 * s}});
+    l.Fill(tower, Hex(0xf7f4ee));
+    for (int i = 0; i < 3; ++i) {
+        l.Fill(tower.Intersect(Shape::RoundedRect({base.x, base.y - (5 + 8 * i) * s}, {6 * s, 2 * s}, 0)),
+               Hex(0xe0473b));
+    }
+    l.Fill(Shape::RoundedRect({base.x, base.y - 29 * s}, {3 * s, 3 * s}, 0.6f), Hex(0xfff1a8));
+    l.Fill(Shape::Polygon({{base.x - 4 * s, base.y - 32 * s},
+                           {base.x + 4 * s, base.y - 32 * s},
+                           {base.x, base.y - 36 * s}}),
+           Hex(0xe0473b));
+}
+
 }  // namespace
 
 void DrawThemeClassic(Canvas& c) {
@@ -229,6 +259,61 @@ void DrawThemeCandy(Canvas& c) {
     Lollipop(l, {18, 72}, 1.0f, Hex(0xff4f9a));
     Lollipop(l, {86, 66}, 0.7f, Hex(0x5cc8ff));
     Sparkles(l, 12, Hex(0xffffff, 0.9f), 5, 36, 60);
+    l.Fairway();
+    l.Finish();
+}
+
+void DrawThemeSpace(Canvas& c) {
+    const Scenery s{Hex(0x0c0d2c), Hex(0x3a2a78), Hex(0x3a2f86), Hex(0x4d3ea6),
+                    Hex(0xb58cff), Hex(0x6a4fc4), Hex(0x8fe9ff), Hex(0xff4fd8)};
+    Logo l(c, s);
+    l.Fill(Shape::Circle({36, 30}, 26),
+           Paint::Radial({36, 30}, 26, {{0.0f, Hex(0xd14bd8, 0.35f)}, {1.0f, Hex(0xd14bd8, 0.0f)}}));
+    Sparkles(l, 20, Hex(0xffffff, 0.9f), 9, 8, 52);
+    const Vec2 planet{70, 28};
+    const Shape ring =
+        Shape::Ellipse(planet, {17, 4}).Subtract(Shape::Ellipse(planet, {12.5f, 2.6f}));
+    l.Fill(ring.Subtract(Shape::RoundedRect(planet + Vec2{0, -3.5f}, {20, 3.5f}, 0)),
+           Hex(0xf6d7a0, 0.85f));
+    l.Fill(Shape::Circle(planet, 9),
+           Paint::Linear(planet + Vec2{-7, -7}, planet + Vec2{7, 7},
+                         {{0.0f, Hex(0xffc98a)}, {0.6f, Hex(0xe07a5f)}, {1.0f, Hex(0x7a3a5a)}}));
+    l.Fill(ring.Intersect(Shape::RoundedRect(planet + Vec2{0, 2.5f}, {20, 3}, 0)), Hex(0xf6d7a0));
+    l.Hills(60, 70);
+    l.Fairway();
+    l.Finish();
+}
+
+void DrawThemeMaya(Canvas& c) {
+    const Scenery s{Hex(0x3fb0aa), Hex(0xfff0c4), Hex(0x7fbf92), Hex(0x4c9a5e),
+                    Hex(0x45b04f), Hex(0x2b7f3a), Hex(0xffe6a0), Hex(0xf2b233)};
+    Logo l(c, s);
+    l.Sun({28, 26}, 7, Hex(0xfff5d0), Hex(0xffffff, 0.5f));
+    l.Hills(60, 200);
+    StepTemple(l, {62, 66}, 1.0f, Hex(0xc2b48a));
+    l.Hills(200, 69);
+    RoundTree(l, {16, 70}, 0.9f, Hex(0x2f8a45));
+    RoundTree(l, {88, 68}, 0.75f, Hex(0x3f9a52));
+    l.Fairway();
+    l.Finish();
+}
+
+void DrawThemeHarbor(Canvas& c) {
+    const Scenery s{Hex(0x3fa6ee), Hex(0xd8f3ff), Hex(0x5cb8e6), Hex(0x2a86c8),
+                    Hex(0x7cc35a), Hex(0x3f7a3a), Hex(0xffffff), Hex(0xe5473b)};
+    Logo l(c, s);
+    l.Cloud({30, 22}, 0.9f, Hex(0xffffff, 0.9f));
+    l.Sun({80, 20}, 6, Hex(0xfffbe0), Hex(0xffffff, 0.5f));
+    // The sea: a flat band with glints.
+    l.Fill(Shape::RoundedRect({50, 70}, {50, 14}, 0),
+           Paint::Linear({0, 56}, {0, 84}, {{0.0f, s.hillFar}, {1.0f, s.hillNear}}));
+    for (int i = 0; i < 9; ++i) {
+        const Vec2 p{12.0f + 9.0f * i, 60.0f + std::fmod(7.0f * i, 12.0f)};
+        l.Fill(Shape::Capsule(p, p + Vec2{4, 0}, 0.45f), Hex(0xffffff, 0.55f));
+    }
+    Lighthouse(l, {22, 68}, 0.9f);
+    l.Fill(Shape::Polygon({{52, 62}, {60, 62}, {58.5f, 64}, {53.5f, 64}}), Hex(0x7a4a2b));
+    l.Fill(Shape::Polygon({{56.3f, 61.5f}, {56.3f, 50}, {62, 61}}), Hex(0xffffff));
     l.Fairway();
     l.Finish();
 }

@@ -11,5 +11,8 @@ void DrawThemeWinter(Canvas& c);
 void DrawThemeNight(Canvas& c);
 void DrawThemeAutumn(Canvas& c);
 void DrawThemeCandy(Canvas& c);
+void DrawThemeSpace(Canvas& c);
+void DrawThemeMaya(Canvas& c);
+void DrawThemeHarbor(Canvas& c);
 
 }  // namespace pb::gentextures

@@ -6,6 +6,7 @@
 #include "game/core/SoundComponents.h"
 #include "game/menus/MenuComponents.h"
 #include "game/services/ServiceComponents.h"
+#include "game/themes/ThemeComponents.h"
 #include "game/trail/TrailComponents.h"
 
 namespace pb {
@@ -21,6 +22,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterTrailComponents(registry);
     RegisterBallComponents(registry);
     RegisterServiceComponents(registry);
+    RegisterThemeComponents(registry);
 }
 
 }  // namespace pb

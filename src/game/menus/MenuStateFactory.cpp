@@ -80,9 +80,9 @@ std::shared_ptr<MenuState> MenuStateFactory::Create(MenuStates state,
         case MenuStates::Revive4Video:
             ExpectNone(state, constructorArgs);
             return revive4Video_.Create();
-        // Built by the theme shop when it lands.
         case MenuStates::ThemeShow:
-            Refuse(state, "has no state class yet");
+            ExpectNone(state, constructorArgs);
+            return themeShow_.Create();
     }
     throw std::logic_error("MenuStateFactory: no state for value " +
                            std::to_string(static_cast<int>(state)));

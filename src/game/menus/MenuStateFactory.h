@@ -16,6 +16,7 @@
 #include "game/menus/MenuStateTimerShow.h"
 #include "game/menus/MenuStateTutorial.h"
 #include "game/menus/MenuStates.h"
+#include "game/themes/MenuStateTheme.h"
 
 namespace pb {
 
@@ -26,7 +27,8 @@ class MenuStateFactory {
                      MenuStateTutorial::Factory tutorial, MenuStateGameOver::Factory gameOver,
                      MenuStateRateUs::Factory rateUs, MenuStateGift::Factory gift,
                      MenuStateEarnCoins::Factory earnCoins,
-                     MenuStateReviveForVideo::Factory revive4Video)
+                     MenuStateReviveForVideo::Factory revive4Video,
+                     MenuStateTheme::Factory themeShow)
         : tapToStart_(std::move(tapToStart)),
           start_(std::move(start)),
           timerShow_(std::move(timerShow)),
@@ -36,7 +38,8 @@ class MenuStateFactory {
           rateUs_(std::move(rateUs)),
           gift_(std::move(gift)),
           earnCoins_(std::move(earnCoins)),
-          revive4Video_(std::move(revive4Video)) {}
+          revive4Video_(std::move(revive4Video)),
+          themeShow_(std::move(themeShow)) {}
 
     /// A new object on every call. GameOver takes a bool (default false), ShowText a string
     /// (default empty), EarnCoins an int (default 0); the states without an extra argument
@@ -67,6 +70,7 @@ class MenuStateFactory {
     MenuStateGift::Factory gift_;
     MenuStateEarnCoins::Factory earnCoins_;
     MenuStateReviveForVideo::Factory revive4Video_;
+    MenuStateTheme::Factory themeShow_;
 };
 
 }  // namespace pb

@@ -115,9 +115,12 @@ TEST(GeneratedTextures, LoadSmallWithTransparentEdgesCarryingTheirNeighboursColo
         const auto image = pb::LoadPng(path.string(), &error);
         ASSERT_TRUE(image) << error;
         EXPECT_LE(std::max(image->width, image->height), 512);
-        const bool tile = path.stem().string().ends_with("_tile");
-        if (tile) {
-            EXPECT_EQ(image->At(0, 0).a, 255) << "tiles are opaque";
+        // Tiles, skies and shading ramps cover their whole mesh: they are opaque.
+        const std::string stem = path.stem().string();
+        const bool opaque =
+            stem.ends_with("_tile") || stem.starts_with("bg_") || stem.starts_with("shade_");
+        if (opaque) {
+            EXPECT_EQ(image->At(0, 0).a, 255) << "tiles, skies and shading ramps are opaque";
             continue;
         }
         EXPECT_EQ(image->At(0, 0).a, 0) << "sprites keep a transparent margin";

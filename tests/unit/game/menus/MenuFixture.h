@@ -19,6 +19,7 @@
 #include "game/core/GameEvent.h"
 #include "game/core/PrefsCenter.h"
 #include "game/core/SceneRefs.h"
+#include "game/core/ThemeSignals.h"
 #include "game/menus/MenuComponents.h"
 #include "game/menus/MenuHandler.h"
 #include "game/menus/MenuStateFactory.h"
@@ -58,7 +59,10 @@ struct MenuFixture : FrameHooks {
         "stateEarnCoins": {
             "txtEarnedCoins": "Canvas/EarnCoins/Card/Number", "panelCoinsEarned": "Canvas/EarnCoins"
         },
-        "stateRevive4Video": { "panelReviveVideo": "Canvas/Revive" }
+        "stateRevive4Video": { "panelReviveVideo": "Canvas/Revive" },
+        "stateThemes": {
+            "panelThemes": "Canvas/ThemeShop", "txtCoinsQTY": "Canvas/ThemeShop/Coins/Count"
+        }
     })";
     static constexpr const char* kSettings = R"({
         "menu": { "click": { "sound": "Sounds/click", "volume": 0.8 } },
@@ -120,6 +124,7 @@ struct MenuFixture : FrameHooks {
         menuScene = MenuHandler::SceneObjSettings::Read(r.At("menu"), refs);
         tapScene = MenuStateTapToStart::SceneSettings::Read(r.At("stateTapToStart"), refs);
         tutorialScene = MenuStateTutorial::SceneObjSettings::Read(r.At("stateTutorial"), refs);
+        themesScene = MenuStateTheme::SceneObjSettings::Read(r.At("stateThemes"), refs);
         nlohmann::json settings = nlohmann::json::parse(kSettings);
         JsonReader v(settings, "MenuFixture settings");
         menuSettings = MenuHandler::MenuSettings::Read(v.At("menu"), *eng);
@@ -168,7 +173,10 @@ struct MenuFixture : FrameHooks {
             MenuStateRateUs::Factory(rateUsScene, menu),
             MenuStateGift::Factory(giftSettings, giftScene, player, menu),
             MenuStateEarnCoins::Factory(earnCoinsSettings, earnCoinsScene, player, menu),
-            MenuStateReviveForVideo::Factory(reviveScene, menu));
+            MenuStateReviveForVideo::Factory(reviveScene, menu),
+            MenuStateTheme::Factory(themesScene, player, Lazy<SignalThemeBuy>::Of(signalThemeBuy),
+                                    menu));
+
         handler = std::make_shared<MenuHandler>(*scene, menuSettings, menuScene, *factory, *async);
         if (gameCtrl) handler->SetGameCtrl(*gameCtrl);
         handler->Initialize();
@@ -191,6 +199,8 @@ struct MenuFixture : FrameHooks {
     MenuHandler::SceneObjSettings menuScene;
     MenuStateTapToStart::SceneSettings tapScene;
     MenuStateTutorial::SceneObjSettings tutorialScene;
+    MenuStateTheme::SceneObjSettings themesScene;
+    SignalThemeBuy signalThemeBuy;
     MenuHandler::MenuSettings menuSettings;
     MenuStateTapToStart::Settings tapSettings;
     MenuStateTimerShow::Settings timerSettings;

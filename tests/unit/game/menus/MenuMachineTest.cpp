@@ -39,11 +39,14 @@ TEST(MenuStateFactory, ExtraArgumentsTakeTheirDefaultsAndRefuseOtherTypes) {
 TEST(MenuStateFactory, ValuesWithoutAStateClassAreRefused) {
     MenuFixture f;
     f.Build();
-    for (int value : {-1, 11, 8}) {
+    for (int value : {-1, 11}) {
         EXPECT_THROW(f.factory->Create(static_cast<MenuStates>(value), {}), std::logic_error)
             << value;
     }
     EXPECT_THROW(f.factory->Create(MenuStates::TapToStart, 5), std::logic_error);
+    EXPECT_THROW(f.factory->Create(MenuStates::ThemeShow, true), std::logic_error);
+    EXPECT_NE(dynamic_cast<MenuStateTheme*>(f.factory->Create(MenuStates::ThemeShow, {}).get()),
+              nullptr);
     auto text = f.factory->Create(MenuStates::ShowText, {});
     ASSERT_NE(dynamic_cast<MenuStateShowText*>(text.get()), nullptr);
     EXPECT_EQ(static_cast<MenuStateShowText&>(*text).message(), "");

@@ -1,0 +1,298 @@
+#include "BackdropArt.h"
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace pb::gentextures {
+namespace {
+
+constexpr float kWidth = 200;
+constexpr float kHeight = 100;
+
+// Deterministic draws for scattered details.
+class Dice {
+  public:
+    explicit Dice(std::uint32_t seed) : state_(seed * 2654435761u + 7u) {}
+    float Next() {
+        state_ = state_ * 1664525u + 1013904223u;
+        return static_cast<float>(state_ >> 8) / 16777216.0f;
+    }
+    float Range(float a, float b) { return a + (b - a) * Next(); }
+
+  private:
+    std::uint32_t state_;
+};
+
+Shape Whole() { return Shape::RoundedRect({kWidth / 2, kHeight / 2}, {kWidth, kHeight}, 0); }
+
+void Sky(Canvas& c, Paint::Stops stops) {
+    c.Fill(Whole(), Paint::Linear({0, 0}, {0, kHeight}, std::move(stops)));
+}
+
+// Everything below the line y(x), to the bottom edge.
+Shape Below(const std::function<float(float)>& top, float step = 2.0f) {
+    std::vector<Vec2> pts;
+    for (float x = -4; x <= kWidth + 4; x += step) pts.push_back({x, top(x)});
+    pts.push_back({kWidth + 4, kHeight + 4});
+    pts.push_back({-4, kHeight + 4});
+    return Shape::Polygon(pts);
+}
+
+// Everything above the line y(x), to the top edge.
+Shape Above(const std::function<float(float)>& bottom, float step = 1.0f) {
+    std::vector<Vec2> pts;
+    for (float x = -4; x <= kWidth + 4; x += step) pts.push_back({x, bottom(x)});
+    pts.push_back({kWidth + 4, -4});
+    pts.push_back({-4, -4});
+    return Shape::Polygon(pts);
+}
+
+// A layer of land lit from above: lighter along its crest.
+void Land(Canvas& c, const std::function<float(float)>& top, Color colour, float crest = 0.12f) {
+    const Shape land = Below(top);
+    c.Fill(land, Paint::Linear({0, 35}, {0, 90}, {{0.0f, Shade(colour, crest)}, {1.0f, Shade(colour, -0.12f)}}));
+}
+
+void Glow(Canvas& c, Vec2 at, float radius, Color colour) {
+    c.Fill(Shape::Circle(at, radius),
+           Paint::Radial(at, radius, {{0.0f, colour}, {1.0f, WithAlpha(colour, 0)}}));
+}
+
+void Sun(Canvas& c, Vec2 at, float r, Color core, Color glow) {
+    Glow(c, at, r * 3.2f, glow);
+    c.Fill(Shape::Circle(at, r), core);
+}
+
+// A soft far cloud: overlapping discs with a flat base.
+void FarCloud(Canvas& c, Vec2 at, float s, Color colour) {
+    const Shape cloud = Shape::Circle(at, 4 * s)
+                            .Union(Shape::Circle(at + Vec2{5, 1.2f} * s, 3 * s))
+                            .Union(Shape::Circle(at + Vec2{-5, 1.5f} * s, 2.6f * s))
+                            .Union(Shape::RoundedRect(at + Vec2{0, 2.6f} * s, Vec2{8, 1.5f} * s, 1.5f * s));
+    c.Fill(cloud, colour, 1.0f, 0.6f);
+}
+
+void Stars(Canvas& c, int count, float top, float bottom, std::uint32_t seed, Color colour) {
+    Dice d(seed);
+    for (int i = 0; i < count; ++i) {
+        const Vec2 p{d.Range(0, kWidth), d.Range(top, bottom)};
+        const float r = d.Range(0.15f, 0.45f);
+        const float fade = 0.45f + 0.55f * d.Next();
+        c.Fill(Shape::Circle(p, r), WithAlpha(colour, colour.a * fade), 1.0f, 0.15f);
+        if (r > 0.4f) {
+            c.Fill(Shape::Star(p, 4, r * 3.2f, r * 0.5f), WithAlpha(colour, 0.5f * fade));
+        }
+    }
+}
+
+float Wave(float x, float a1, float f1, float p1, float a2, float f2, float p2) {
+    return a1 * std::sin(x * f1 + p1) + a2 * std::sin(x * f2 + p2);
+}
+
+// A round-crowned tree silhouette, for hills in the distance.
+void FarTree(Canvas& c, Vec2 base, float s, Color colour) {
+    const Shape tree = Shape::Capsule(base, base + Vec2{0, -2.5f} * s, 0.35f * s)
+                           .Union(Shape::Circle(base + Vec2{0, -3.6f} * s, 1.7f * s))
+                           .Union(Shape::Circle(base + Vec2{-1, -2.7f} * s, 1.2f * s))
+                           .Union(Shape::Circle(base + Vec2{1.1f, -2.8f} * s, 1.2f * s));
+    c.Fill(tree, colour);
+}
+
+void FarPine(Canvas& c, Vec2 base, float s, Color colour, bool snow) {
+    c.Fill(Shape::Capsule(base, base + Vec2{0, -1.5f} * s, 0.3f * s), Shade(colour, -0.2f));
+    for (int i = 0; i < 3; ++i) {
+        const float y = base.y - (1.2f + 1.6f * i) * s;
+        const float w = (2.4f - 0.6f * i) * s;
+        const Shape layer = Shape::Polygon({{base.x - w, y}, {base.x + w, y}, {base.x, y - 2.6f * s}});
+        c.Fill(layer, colour);
+        if (snow) c.Fill(layer.Intersect(Shape::RoundedRect({base.x, y - 2.1f * s}, {w, 0.6f * s}, 0)), Hex(0xffffff, 0.9f));
+    }
+}
+
+}  // namespace
+
+void DrawBackdropNormal(Canvas& c) {
+    Sky(c, {{0.15f, Hex(0x3fa9f5)}, {0.72f, Hex(0xcdeeff)}});
+    Sun(c, {148, 27}, 5.5f, Hex(0xfff6c4), Hex(0xfff3b0, 0.5f));
+    FarCloud(c, {62, 30}, 1.3f, Hex(0xffffff, 0.55f));
+    FarCloud(c, {118, 22}, 1.0f, Hex(0xffffff, 0.45f));
+    FarCloud(c, {176, 36}, 1.1f, Hex(0xffffff, 0.5f));
+    FarCloud(c, {20, 40}, 0.9f, Hex(0xffffff, 0.45f));
+    Land(c, [](float x) { return 56 + Wave(x, 4.5f, 0.045f, 0.8f, 2.0f, 0.13f, 2.0f); }, Hex(0xa6dcc0), 0.08f);
+    Land(c, [](float x) { return 62 + Wave(x, 4.0f, 0.06f, 2.5f, 1.5f, 0.17f, 0.3f); }, Hex(0x86cf8e));
+    Dice d(11);
+    for (int i = 0; i < 14; ++i) {
+        const float x = 6 + i * 14.0f + d.Range(-3, 3);
+        const float y = 62 + Wave(x, 4.0f, 0.06f, 2.5f, 1.5f, 0.17f, 0.3f) + 1.2f;
+        FarTree(c, {x, y}, d.Range(0.8f, 1.2f), Hex(0x5fae6a));
+    }
+    Land(c, [](float x) { return 69 + Wave(x, 3.0f, 0.08f, 1.1f, 1.2f, 0.21f, 4.0f); }, Hex(0x67bd5c));
+}
+
+void DrawBackdropDesert(Canvas& c) {
+    Sky(c, {{0.15f, Hex(0xff8f4d)}, {0.45f, Hex(0xffb872)}, {0.72f, Hex(0xffe8bf)}});
+    Sun(c, {104, 45}, 10, Hex(0xfff3c9), Hex(0xfff0b0, 0.55f));
+    // Mesas: flat-topped rocks far away, in the haze.
+    auto mesa = [&](float x0, float x1, float top, Color colour) {
+        const float slope = 3.0f;
+        c.Fill(Shape::Polygon({{x0 - slope, 80}, {x0, top + 1}, {x0 + 1, top}, {x1 - 1, top},
+                               {x1, top + 1}, {x1 + slope, 80}}),
+               Paint::Linear({0, top}, {0, 80}, {{0.0f, Shade(colour, 0.1f)}, {1.0f, Shade(colour, -0.1f)}}));
+        c.Fill(Shape::RoundedRect({(x0 + x1) / 2, top + 1.5f}, {(x1 - x0) / 2, 0.6f}, 0.3f), Shade(colour, 0.2f));
+    };
+    mesa(28, 46, 50, Hex(0xe39a68));
+    mesa(52, 58, 55, Hex(0xe39a68));
+    mesa(138, 162, 48, Hex(0xdf9462));
+    mesa(170, 178, 56, Hex(0xe39a68));
+    Land(c, [](float x) { return 60 + Wave(x, 3.0f, 0.05f, 1.0f, 1.5f, 0.14f, 2.0f); }, Hex(0xf4c58a), 0.1f);
+    Land(c, [](float x) { return 66 + Wave(x, 3.5f, 0.07f, 3.0f, 1.0f, 0.19f, 1.0f); }, Hex(0xeeb06c));
+    Land(c, [](float x) { return 72 + Wave(x, 2.5f, 0.09f, 0.2f, 1.0f, 0.23f, 3.0f); }, Hex(0xe49b55));
+}
+
+void DrawBackdropWinter(Canvas& c) {
+    Sky(c, {{0.15f, Hex(0x6aaee6)}, {0.7f, Hex(0xe6f3ff)}});
+    Glow(c, {60, 30}, 30, Hex(0xffffff, 0.35f));
+    // Mountains with snow caps.
+    auto peak = [&](float x, float top, float half, Color rock) {
+        const Shape m = Shape::Polygon({{x - half, 78}, {x - half * 0.15f, top + 1.5f}, {x, top},
+                                        {x + half * 0.2f, top + 1.2f}, {x + half, 78}});
+        c.Fill(m, Paint::Linear({x - half, 0}, {x + half, 0}, {{0.0f, Shade(rock, 0.15f)}, {1.0f, Shade(rock, -0.1f)}}));
+        const float capY = top + half * 0.35f;
+        c.Fill(m.Intersect(Above([=](float px) { return capY + 1.2f * std::sin(px * 1.7f); })),
+               Hex(0xffffff, 0.95f));
+    };
+    peak(40, 38, 24, Hex(0x9fb8d6));
+    peak(72, 44, 20, Hex(0xaec4df));
+    peak(128, 36, 26, Hex(0x98b2d2));
+    peak(166, 46, 18, Hex(0xaec4df));
+    Land(c, [](float x) { return 60 + Wave(x, 3.0f, 0.05f, 2.0f, 1.2f, 0.15f, 1.0f); }, Hex(0xe4eef9), 0.05f);
+    Dice d(5);
+    for (int i = 0; i < 18; ++i) {
+        const float x = 4 + i * 11.0f + d.Range(-3, 3);
+        const float y = 60 + Wave(x, 3.0f, 0.05f, 2.0f, 1.2f, 0.15f, 1.0f) + 1.5f;
+        FarPine(c, {x, y}, d.Range(0.8f, 1.25f), Hex(0x6f95ad), true);
+    }
+    Land(c, [](float x) { return 67 + Wave(x, 2.5f, 0.07f, 0.5f, 1.0f, 0.2f, 2.0f); }, Hex(0xf3f8fe), 0.04f);
+    Stars(c, 90, 5, 95, 23, Hex(0xffffff, 0.85f));
+}
+
+void DrawBackdropSpace(Canvas& c) {
+    Sky(c, {{0.1f, Hex(0x090a24)}, {0.5f, Hex(0x1d1850)}, {0.75f, Hex(0x3b2a78)}});
+    // Nebulae: wide soft glows.
+    Glow(c, {50, 34}, 34, Hex(0xd14bd8, 0.28f));
+    Glow(c, {150, 44}, 38, Hex(0x3fd0ff, 0.22f));
+    Glow(c, {100, 20}, 28, Hex(0x7b5cff, 0.25f));
+    Stars(c, 170, 2, 70, 7, Hex(0xffffff, 0.95f));
+    // A ringed planet and a small moon.
+    const Vec2 planet{140, 30};
+    const Shape ring = Shape::Ellipse(planet, {15, 3.4f}).Subtract(Shape::Ellipse(planet, {11.5f, 2.2f}));
+    const Shape body = Shape::Circle(planet, 8);
+    c.Fill(ring.Subtract(Shape::RoundedRect(planet + Vec2{0, -3}, {20, 3}, 0)), Hex(0xf6d7a0, 0.8f));
+    c.Fill(body, Paint::Linear(planet + Vec2{-6, -6}, planet + Vec2{6, 6},
+                               {{0.0f, Hex(0xffc98a)}, {0.6f, Hex(0xe07a5f)}, {1.0f, Hex(0x7a3a5a)}}));
+    c.Fill(body.Intersect(Shape::RoundedRect(planet + Vec2{0, -1.5f}, {9, 1}, 0)), Hex(0xffffff, 0.18f));
+    c.Fill(ring.Intersect(Shape::RoundedRect(planet + Vec2{0, 2}, {20, 2.5f}, 0)), Hex(0xf6d7a0, 0.9f));
+    const Vec2 moon{58, 18};
+    c.Fill(Shape::Circle(moon, 3.2f), Paint::Linear(moon + Vec2{-3, -3}, moon + Vec2{3, 3},
+                                                    {{0.0f, Hex(0xe9e4ff)}, {1.0f, Hex(0x8c84c0)}}));
+    // Alien ridges.
+    Land(c, [](float x) { return 58 + Wave(x, 5.0f, 0.05f, 1.0f, 2.0f, 0.16f, 0.5f); }, Hex(0x3a2f86), 0.1f);
+    Land(c, [](float x) { return 65 + Wave(x, 3.5f, 0.07f, 2.0f, 1.5f, 0.2f, 1.5f); }, Hex(0x4d3ea6), 0.08f);
+    // Craters on the near ridge.
+    Dice d(3);
+    for (int i = 0; i < 9; ++i) {
+        const float x = 10 + i * 22.0f + d.Range(-5, 5);
+        const float y = 72 + d.Range(0, 8);
+        const float r = d.Range(1.5f, 3.0f);
+        c.Fill(Shape::Ellipse({x, y}, {r, r * 0.35f}), Hex(0x2b2266, 0.8f));
+        c.Fill(Shape::Ellipse({x, y + r * 0.12f}, {r, r * 0.3f}).Subtract(Shape::Ellipse({x, y}, {r, r * 0.35f})),
+               Hex(0x8f7fe0, 0.5f));
+    }
+}
+
+void DrawBackdropMaya(Canvas& c) {
+    Sky(c, {{0.1f, Hex(0x4fb6b0)}, {0.45f, Hex(0x9fd9b8)}, {0.72f, Hex(0xfff0c4)}});
+    Sun(c, {44, 36}, 6, Hex(0xfff5d0), Hex(0xffefb0, 0.5f));
+    // Far jungle hills in the haze.
+    Land(c, [](float x) { return 55 + Wave(x, 5.0f, 0.04f, 0.2f, 2.0f, 0.11f, 1.2f); }, Hex(0x8cc3a0), 0.06f);
+    // A stepped temple with its stair and shrine.
+    const float cx = 120, base = 66;
+    const Color stone = Hex(0xb9ad85);
+    for (int i = 0; i < 6; ++i) {
+        const float half = 22 - i * 3.0f;
+        const float top = base - (i + 1) * 3.6f;
+        const Shape step = Shape::RoundedRect({cx, top + 1.8f}, {half, 1.8f}, 0.2f);
+        c.Fill(step, Paint::Linear({cx - half, 0}, {cx + half, 0},
+                                   {{0.0f, Shade(stone, 0.12f)}, {1.0f, Shade(stone, -0.15f)}}));
+        c.Fill(Shape::RoundedRect({cx, top + 0.3f}, {half, 0.3f}, 0), Shade(stone, 0.25f));
+    }
+    c.Fill(Shape::RoundedRect({cx, base - 11}, {3.2f, 11}, 0.3f), Shade(stone, -0.25f));
+    c.Fill(Shape::RoundedRect({cx, base - 25.5f}, {5, 3.5f}, 0.4f), Shade(stone, -0.05f));
+    c.Fill(Shape::RoundedRect({cx, base - 25}, {1.4f, 2.2f}, 0.6f), Hex(0x4a3b2a));
+    // Jungle canopy: rows of round crowns.
+    Dice d(17);
+    auto canopy = [&](float y0, Color colour, float size, int count) {
+        for (int i = 0; i < count; ++i) {
+            const float x = i * (kWidth / (count - 1)) + d.Range(-3, 3);
+            const float r = size * d.Range(0.8f, 1.25f);
+            c.Fill(Shape::Circle({x, y0 + d.Range(-1.5f, 1.5f)}, r),
+                   Paint::Linear({0, y0 - r}, {0, y0 + r}, {{0.0f, Shade(colour, 0.15f)}, {1.0f, Shade(colour, -0.1f)}}));
+        }
+        c.Fill(Shape::RoundedRect({kWidth / 2, y0 + 20}, {kWidth, 20}, 0), Shade(colour, -0.1f));
+    };
+    canopy(63, Hex(0x5fa36a), 4.0f, 30);
+    canopy(70, Hex(0x3f8a52), 4.5f, 26);
+}
+
+void DrawBackdropHarbor(Canvas& c) {
+    Sky(c, {{0.12f, Hex(0x4aaeee)}, {0.6f, Hex(0xd4f1ff)}});
+    Sun(c, {160, 26}, 5, Hex(0xfffbe0), Hex(0xfff6c0, 0.5f));
+    FarCloud(c, {40, 26}, 1.2f, Hex(0xffffff, 0.6f));
+    FarCloud(c, {100, 34}, 0.9f, Hex(0xffffff, 0.5f));
+    // Far coast.
+    c.Fill(Below([](float x) { return 55 + Wave(x, 2.5f, 0.06f, 1.0f, 1.0f, 0.2f, 0.0f); })
+               .Intersect(Shape::RoundedRect({40, 70}, {45, 30}, 0)),
+           Hex(0x9fcfb4));
+    // The sea with bands of light.
+    const float sea = 58;
+    c.Fill(Shape::RoundedRect({kWidth / 2, sea + 30}, {kWidth, 30}, 0),
+           Paint::Linear({0, sea}, {0, 90}, {{0.0f, Hex(0x5cb8e6)}, {1.0f, Hex(0x1f78b8)}}));
+    Dice d(29);
+    for (int i = 0; i < 60; ++i) {
+        const Vec2 p{d.Range(0, kWidth), d.Range(sea + 1, 80)};
+        const float len = d.Range(1.5f, 4.0f) * (0.6f + (p.y - sea) / 30);
+        c.Fill(Shape::Capsule(p, p + Vec2{len, 0}, 0.18f), Hex(0xffffff, 0.4f));
+    }
+    // A lighthouse on its rock.
+    const Vec2 lh{58, sea - 1};
+    c.Fill(Shape::Ellipse(lh + Vec2{0, 2}, {9, 3.5f}), Hex(0x6f7f8a));
+    const Shape tower = Shape::Polygon({{lh.x - 2.6f, lh.y}, {lh.x + 2.6f, lh.y}, {lh.x + 1.8f, lh.y - 18}, {lh.x - 1.8f, lh.y - 18}});
+    c.Fill(tower, Hex(0xf7f4ee));
+    for (int i = 0; i < 3; ++i) {
+        const float y = lh.y - 3 - i * 5.5f;
+        c.Fill(tower.Intersect(Shape::RoundedRect({lh.x, y}, {4, 1.4f}, 0)), Hex(0xe0473b));
+    }
+    c.Fill(Shape::RoundedRect({lh.x, lh.y - 20}, {2.2f, 2}, 0.4f), Hex(0xfff1a8));
+    c.Fill(Shape::Polygon({{lh.x - 2.8f, lh.y - 22}, {lh.x + 2.8f, lh.y - 22}, {lh.x, lh.y - 25}}), Hex(0xe0473b));
+    Glow(c, {lh.x, lh.y - 20}, 6, Hex(0xfff3b0, 0.6f));
+    // Sailing boats.
+    auto boat = [&](Vec2 at, float s, Color sail) {
+        c.Fill(Shape::Polygon({{at.x - 4 * s, at.y}, {at.x + 4 * s, at.y}, {at.x + 3 * s, at.y + 1.4f * s}, {at.x - 3 * s, at.y + 1.4f * s}}), Hex(0x7a4a2b));
+        c.Fill(Shape::Polygon({{at.x + 0.3f * s, at.y - 0.5f * s}, {at.x + 0.3f * s, at.y - 8 * s}, {at.x + 4 * s, at.y - 0.8f * s}}), sail);
+        c.Fill(Shape::Polygon({{at.x - 0.3f * s, at.y - 0.8f * s}, {at.x - 0.3f * s, at.y - 6.5f * s}, {at.x - 3.2f * s, at.y - 1 * s}}), Shade(sail, -0.1f));
+    };
+    boat({104, sea + 4}, 1.0f, Hex(0xffffff));
+    boat({146, sea + 7}, 1.3f, Hex(0xffe2a0));
+    boat({178, sea + 3}, 0.7f, Hex(0xffffff));
+    // Gulls.
+    for (Vec2 g : {Vec2{84, 30}, Vec2{90, 27}, Vec2{124, 38}}) {
+        c.Fill(Shape::Arc(g + Vec2{-1.2f, 0}, 1.3f, 0.3f, 200, 330), Hex(0x4a5a6a, 0.8f));
+        c.Fill(Shape::Arc(g + Vec2{1.2f, 0}, 1.3f, 0.3f, 210, 340), Hex(0x4a5a6a, 0.8f));
+    }
+    // The near shore: dunes with beach grass.
+    Land(c, [](float x) { return 70 + Wave(x, 2.0f, 0.08f, 1.0f, 1.0f, 0.25f, 2.0f); }, Hex(0xe9d3a0), 0.1f);
+}
+
+}  // namespace pb::gentextures
