@@ -91,8 +91,9 @@ TEST(MenuHandler, TestHubEntersTheStateWithItsArgument) {
     MenuTestEvent::ShowText.Raise("Forced");
     EXPECT_EQ(menu.State(), MenuStates::ShowText);
     EXPECT_EQ(f.menuScene.TxtGameState().text(), "Forced");
-    // States of parts not built yet are refused loudly, not skipped.
-    EXPECT_THROW(MenuTestEvent::ThemeShow.Raise(), std::logic_error);
+    MenuTestEvent::ThemeShow.Raise();
+    EXPECT_EQ(menu.State(), MenuStates::ThemeShow);
+    EXPECT_TRUE(f.themesScene.PanelThemes().activeSelf());
 }
 
 struct HubCase {
