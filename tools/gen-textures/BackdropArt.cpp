@@ -52,7 +52,8 @@ Shape Above(const std::function<float(float)>& bottom, float step = 1.0f) {
 // A layer of land lit from above: lighter along its crest.
 void Land(Canvas& c, const std::function<float(float)>& top, Color colour, float crest = 0.12f) {
     const Shape land = Below(top);
-    c.Fill(land, Paint::Linear({0, 35}, {0, 90}, {{0.0f, Shade(colour, crest)}, {1.0f, Shade(colour, -0.12f)}}));
+    c.Fill(land, Paint::Linear({0, 35}, {0, 90},
+                               {{0.0f, Shade(colour, crest)}, {1.0f, Shade(colour, -0.12f)}}));
 }
 
 void Glow(Canvas& c, Vec2 at, float radius, Color colour) {
@@ -67,10 +68,11 @@ void Sun(Canvas& c, Vec2 at, float r, Color core, Color glow) {
 
 // A soft far cloud: overlapping discs with a flat base.
 void FarCloud(Canvas& c, Vec2 at, float s, Color colour) {
-    const Shape cloud = Shape::Circle(at, 4 * s)
-                            .Union(Shape::Circle(at + Vec2{5, 1.2f} * s, 3 * s))
-                            .Union(Shape::Circle(at + Vec2{-5, 1.5f} * s, 2.6f * s))
-                            .Union(Shape::RoundedRect(at + Vec2{0, 2.6f} * s, Vec2{8, 1.5f} * s, 1.5f * s));
+    const Shape cloud =
+        Shape::Circle(at, 4 * s)
+            .Union(Shape::Circle(at + Vec2{5, 1.2f} * s, 3 * s))
+            .Union(Shape::Circle(at + Vec2{-5, 1.5f} * s, 2.6f * s))
+            .Union(Shape::RoundedRect(at + Vec2{0, 2.6f} * s, Vec2{8, 1.5f} * s, 1.5f * s));
     c.Fill(cloud, colour, 1.0f, 0.6f);
 }
 
@@ -105,9 +107,12 @@ void FarPine(Canvas& c, Vec2 base, float s, Color colour, bool snow) {
     for (int i = 0; i < 3; ++i) {
         const float y = base.y - (1.2f + 1.6f * i) * s;
         const float w = (2.4f - 0.6f * i) * s;
-        const Shape layer = Shape::Polygon({{base.x - w, y}, {base.x + w, y}, {base.x, y - 2.6f * s}});
+        const Shape layer =
+            Shape::Polygon({{base.x - w, y}, {base.x + w, y}, {base.x, y - 2.6f * s}});
         c.Fill(layer, colour);
-        if (snow) c.Fill(layer.Intersect(Shape::RoundedRect({base.x, y - 2.1f * s}, {w, 0.6f * s}, 0)), Hex(0xffffff, 0.9f));
+        if (snow)
+            c.Fill(layer.Intersect(Shape::RoundedRect({base.x, y - 2.1f * s}, {w, 0.6f * s}, 0)),
+                   Hex(0xffffff, 0.9f));
     }
 }
 
@@ -120,15 +125,21 @@ void DrawBackdropNormal(Canvas& c) {
     FarCloud(c, {118, 22}, 1.0f, Hex(0xffffff, 0.45f));
     FarCloud(c, {176, 36}, 1.1f, Hex(0xffffff, 0.5f));
     FarCloud(c, {20, 40}, 0.9f, Hex(0xffffff, 0.45f));
-    Land(c, [](float x) { return 56 + Wave(x, 4.5f, 0.045f, 0.8f, 2.0f, 0.13f, 2.0f); }, Hex(0xa6dcc0), 0.08f);
-    Land(c, [](float x) { return 62 + Wave(x, 4.0f, 0.06f, 2.5f, 1.5f, 0.17f, 0.3f); }, Hex(0x86cf8e));
+    Land(
+        c, [](float x) { return 56 + Wave(x, 4.5f, 0.045f, 0.8f, 2.0f, 0.13f, 2.0f); },
+        Hex(0xa6dcc0), 0.08f);
+    Land(
+        c, [](float x) { return 62 + Wave(x, 4.0f, 0.06f, 2.5f, 1.5f, 0.17f, 0.3f); },
+        Hex(0x86cf8e));
     Dice d(11);
     for (int i = 0; i < 14; ++i) {
         const float x = 6 + i * 14.0f + d.Range(-3, 3);
         const float y = 62 + Wave(x, 4.0f, 0.06f, 2.5f, 1.5f, 0.17f, 0.3f) + 1.2f;
         FarTree(c, {x, y}, d.Range(0.8f, 1.2f), Hex(0x5fae6a));
     }
-    Land(c, [](float x) { return 69 + Wave(x, 3.0f, 0.08f, 1.1f, 1.2f, 0.21f, 4.0f); }, Hex(0x67bd5c));
+    Land(
+        c, [](float x) { return 69 + Wave(x, 3.0f, 0.08f, 1.1f, 1.2f, 0.21f, 4.0f); },
+        Hex(0x67bd5c));
 }
 
 void DrawBackdropDesert(Canvas& c) {
@@ -137,18 +148,30 @@ void DrawBackdropDesert(Canvas& c) {
     // Mesas: flat-topped rocks far away, in the haze.
     auto mesa = [&](float x0, float x1, float top, Color colour) {
         const float slope = 3.0f;
-        c.Fill(Shape::Polygon({{x0 - slope, 80}, {x0, top + 1}, {x0 + 1, top}, {x1 - 1, top},
-                               {x1, top + 1}, {x1 + slope, 80}}),
-               Paint::Linear({0, top}, {0, 80}, {{0.0f, Shade(colour, 0.1f)}, {1.0f, Shade(colour, -0.1f)}}));
-        c.Fill(Shape::RoundedRect({(x0 + x1) / 2, top + 1.5f}, {(x1 - x0) / 2, 0.6f}, 0.3f), Shade(colour, 0.2f));
+        c.Fill(Shape::Polygon({{x0 - slope, 80},
+                               {x0, top + 1},
+                               {x0 + 1, top},
+                               {x1 - 1, top},
+                               {x1, top + 1},
+                               {x1 + slope, 80}}),
+               Paint::Linear({0, top}, {0, 80},
+                             {{0.0f, Shade(colour, 0.1f)}, {1.0f, Shade(colour, -0.1f)}}));
+        c.Fill(Shape::RoundedRect({(x0 + x1) / 2, top + 1.5f}, {(x1 - x0) / 2, 0.6f}, 0.3f),
+               Shade(colour, 0.2f));
     };
     mesa(28, 46, 50, Hex(0xe39a68));
     mesa(52, 58, 55, Hex(0xe39a68));
     mesa(138, 162, 48, Hex(0xdf9462));
     mesa(170, 178, 56, Hex(0xe39a68));
-    Land(c, [](float x) { return 60 + Wave(x, 3.0f, 0.05f, 1.0f, 1.5f, 0.14f, 2.0f); }, Hex(0xf4c58a), 0.1f);
-    Land(c, [](float x) { return 66 + Wave(x, 3.5f, 0.07f, 3.0f, 1.0f, 0.19f, 1.0f); }, Hex(0xeeb06c));
-    Land(c, [](float x) { return 72 + Wave(x, 2.5f, 0.09f, 0.2f, 1.0f, 0.23f, 3.0f); }, Hex(0xe49b55));
+    Land(
+        c, [](float x) { return 60 + Wave(x, 3.0f, 0.05f, 1.0f, 1.5f, 0.14f, 2.0f); },
+        Hex(0xf4c58a), 0.1f);
+    Land(
+        c, [](float x) { return 66 + Wave(x, 3.5f, 0.07f, 3.0f, 1.0f, 0.19f, 1.0f); },
+        Hex(0xeeb06c));
+    Land(
+        c, [](float x) { return 72 + Wave(x, 2.5f, 0.09f, 0.2f, 1.0f, 0.23f, 3.0f); },
+        Hex(0xe49b55));
 }
 
 void DrawBackdropWinter(Canvas& c) {
@@ -156,9 +179,13 @@ void DrawBackdropWinter(Canvas& c) {
     Glow(c, {60, 30}, 30, Hex(0xffffff, 0.35f));
     // Mountains with snow caps.
     auto peak = [&](float x, float top, float half, Color rock) {
-        const Shape m = Shape::Polygon({{x - half, 78}, {x - half * 0.15f, top + 1.5f}, {x, top},
-                                        {x + half * 0.2f, top + 1.2f}, {x + half, 78}});
-        c.Fill(m, Paint::Linear({x - half, 0}, {x + half, 0}, {{0.0f, Shade(rock, 0.15f)}, {1.0f, Shade(rock, -0.1f)}}));
+        const Shape m = Shape::Polygon({{x - half, 78},
+                                        {x - half * 0.15f, top + 1.5f},
+                                        {x, top},
+                                        {x + half * 0.2f, top + 1.2f},
+                                        {x + half, 78}});
+        c.Fill(m, Paint::Linear({x - half, 0}, {x + half, 0},
+                                {{0.0f, Shade(rock, 0.15f)}, {1.0f, Shade(rock, -0.1f)}}));
         const float capY = top + half * 0.35f;
         c.Fill(m.Intersect(Above([=](float px) { return capY + 1.2f * std::sin(px * 1.7f); })),
                Hex(0xffffff, 0.95f));
@@ -167,14 +194,18 @@ void DrawBackdropWinter(Canvas& c) {
     peak(72, 44, 20, Hex(0xaec4df));
     peak(128, 36, 26, Hex(0x98b2d2));
     peak(166, 46, 18, Hex(0xaec4df));
-    Land(c, [](float x) { return 60 + Wave(x, 3.0f, 0.05f, 2.0f, 1.2f, 0.15f, 1.0f); }, Hex(0xe4eef9), 0.05f);
+    Land(
+        c, [](float x) { return 60 + Wave(x, 3.0f, 0.05f, 2.0f, 1.2f, 0.15f, 1.0f); },
+        Hex(0xe4eef9), 0.05f);
     Dice d(5);
     for (int i = 0; i < 18; ++i) {
         const float x = 4 + i * 11.0f + d.Range(-3, 3);
         const float y = 60 + Wave(x, 3.0f, 0.05f, 2.0f, 1.2f, 0.15f, 1.0f) + 1.5f;
         FarPine(c, {x, y}, d.Range(0.8f, 1.25f), Hex(0x6f95ad), true);
     }
-    Land(c, [](float x) { return 67 + Wave(x, 2.5f, 0.07f, 0.5f, 1.0f, 0.2f, 2.0f); }, Hex(0xf3f8fe), 0.04f);
+    Land(
+        c, [](float x) { return 67 + Wave(x, 2.5f, 0.07f, 0.5f, 1.0f, 0.2f, 2.0f); }, Hex(0xf3f8fe),
+        0.04f);
     Stars(c, 90, 5, 95, 23, Hex(0xffffff, 0.85f));
 }
 
@@ -187,19 +218,29 @@ void DrawBackdropSpace(Canvas& c) {
     Stars(c, 170, 2, 70, 7, Hex(0xffffff, 0.95f));
     // A ringed planet and a small moon.
     const Vec2 planet{140, 30};
-    const Shape ring = Shape::Ellipse(planet, {15, 3.4f}).Subtract(Shape::Ellipse(planet, {11.5f, 2.2f}));
+    const Shape ring =
+        Shape::Ellipse(planet, {15, 3.4f}).Subtract(Shape::Ellipse(planet, {11.5f, 2.2f}));
     const Shape body = Shape::Circle(planet, 8);
-    c.Fill(ring.Subtract(Shape::RoundedRect(planet + Vec2{0, -3}, {20, 3}, 0)), Hex(0xf6d7a0, 0.8f));
-    c.Fill(body, Paint::Linear(planet + Vec2{-6, -6}, planet + Vec2{6, 6},
-                               {{0.0f, Hex(0xffc98a)}, {0.6f, Hex(0xe07a5f)}, {1.0f, Hex(0x7a3a5a)}}));
-    c.Fill(body.Intersect(Shape::RoundedRect(planet + Vec2{0, -1.5f}, {9, 1}, 0)), Hex(0xffffff, 0.18f));
-    c.Fill(ring.Intersect(Shape::RoundedRect(planet + Vec2{0, 2}, {20, 2.5f}, 0)), Hex(0xf6d7a0, 0.9f));
+    c.Fill(ring.Subtract(Shape::RoundedRect(planet + Vec2{0, -3}, {20, 3}, 0)),
+           Hex(0xf6d7a0, 0.8f));
+    c.Fill(body,
+           Paint::Linear(planet + Vec2{-6, -6}, planet + Vec2{6, 6},
+                         {{0.0f, Hex(0xffc98a)}, {0.6f, Hex(0xe07a5f)}, {1.0f, Hex(0x7a3a5a)}}));
+    c.Fill(body.Intersect(Shape::RoundedRect(planet + Vec2{0, -1.5f}, {9, 1}, 0)),
+           Hex(0xffffff, 0.18f));
+    c.Fill(ring.Intersect(Shape::RoundedRect(planet + Vec2{0, 2}, {20, 2.5f}, 0)),
+           Hex(0xf6d7a0, 0.9f));
     const Vec2 moon{58, 18};
-    c.Fill(Shape::Circle(moon, 3.2f), Paint::Linear(moon + Vec2{-3, -3}, moon + Vec2{3, 3},
-                                                    {{0.0f, Hex(0xe9e4ff)}, {1.0f, Hex(0x8c84c0)}}));
+    c.Fill(Shape::Circle(moon, 3.2f),
+           Paint::Linear(moon + Vec2{-3, -3}, moon + Vec2{3, 3},
+                         {{0.0f, Hex(0xe9e4ff)}, {1.0f, Hex(0x8c84c0)}}));
     // Alien ridges.
-    Land(c, [](float x) { return 58 + Wave(x, 5.0f, 0.05f, 1.0f, 2.0f, 0.16f, 0.5f); }, Hex(0x3a2f86), 0.1f);
-    Land(c, [](float x) { return 65 + Wave(x, 3.5f, 0.07f, 2.0f, 1.5f, 0.2f, 1.5f); }, Hex(0x4d3ea6), 0.08f);
+    Land(
+        c, [](float x) { return 58 + Wave(x, 5.0f, 0.05f, 1.0f, 2.0f, 0.16f, 0.5f); },
+        Hex(0x3a2f86), 0.1f);
+    Land(
+        c, [](float x) { return 65 + Wave(x, 3.5f, 0.07f, 2.0f, 1.5f, 0.2f, 1.5f); }, Hex(0x4d3ea6),
+        0.08f);
     // Craters on the near ridge.
     Dice d(3);
     for (int i = 0; i < 9; ++i) {
@@ -207,7 +248,8 @@ void DrawBackdropSpace(Canvas& c) {
         const float y = 72 + d.Range(0, 8);
         const float r = d.Range(1.5f, 3.0f);
         c.Fill(Shape::Ellipse({x, y}, {r, r * 0.35f}), Hex(0x2b2266, 0.8f));
-        c.Fill(Shape::Ellipse({x, y + r * 0.12f}, {r, r * 0.3f}).Subtract(Shape::Ellipse({x, y}, {r, r * 0.35f})),
+        c.Fill(Shape::Ellipse({x, y + r * 0.12f}, {r, r * 0.3f})
+                   .Subtract(Shape::Ellipse({x, y}, {r, r * 0.35f})),
                Hex(0x8f7fe0, 0.5f));
     }
 }
@@ -216,7 +258,9 @@ void DrawBackdropMaya(Canvas& c) {
     Sky(c, {{0.1f, Hex(0x4fb6b0)}, {0.45f, Hex(0x9fd9b8)}, {0.72f, Hex(0xfff0c4)}});
     Sun(c, {44, 36}, 6, Hex(0xfff5d0), Hex(0xffefb0, 0.5f));
     // Far jungle hills in the haze.
-    Land(c, [](float x) { return 55 + Wave(x, 5.0f, 0.04f, 0.2f, 2.0f, 0.11f, 1.2f); }, Hex(0x8cc3a0), 0.06f);
+    Land(
+        c, [](float x) { return 55 + Wave(x, 5.0f, 0.04f, 0.2f, 2.0f, 0.11f, 1.2f); },
+        Hex(0x8cc3a0), 0.06f);
     // A stepped temple with its stair and shrine.
     const float cx = 120, base = 66;
     const Color stone = Hex(0xb9ad85);
@@ -238,7 +282,8 @@ void DrawBackdropMaya(Canvas& c) {
             const float x = i * (kWidth / (count - 1)) + d.Range(-3, 3);
             const float r = size * d.Range(0.8f, 1.25f);
             c.Fill(Shape::Circle({x, y0 + d.Range(-1.5f, 1.5f)}, r),
-                   Paint::Linear({0, y0 - r}, {0, y0 + r}, {{0.0f, Shade(colour, 0.15f)}, {1.0f, Shade(colour, -0.1f)}}));
+                   Paint::Linear({0, y0 - r}, {0, y0 + r},
+                                 {{0.0f, Shade(colour, 0.15f)}, {1.0f, Shade(colour, -0.1f)}}));
         }
         c.Fill(Shape::RoundedRect({kWidth / 2, y0 + 20}, {kWidth, 20}, 0), Shade(colour, -0.1f));
     };
@@ -252,8 +297,9 @@ void DrawBackdropHarbor(Canvas& c) {
     FarCloud(c, {40, 26}, 1.2f, Hex(0xffffff, 0.6f));
     FarCloud(c, {100, 34}, 0.9f, Hex(0xffffff, 0.5f));
     // Far coast.
-    c.Fill(Below([](float x) { return 55 + Wave(x, 2.5f, 0.06f, 1.0f, 1.0f, 0.2f, 0.0f); })
-               .Intersect(Shape::RoundedRect({40, 70}, {45, 30}, 0)),
+    c.Fill(Below([](float x) {
+               return 55 + Wave(x, 2.5f, 0.06f, 1.0f, 1.0f, 0.2f, 0.0f);
+           }).Intersect(Shape::RoundedRect({40, 70}, {45, 30}, 0)),
            Hex(0x9fcfb4));
     // The sea with bands of light.
     const float sea = 58;
@@ -268,20 +314,34 @@ void DrawBackdropHarbor(Canvas& c) {
     // A lighthouse on its rock.
     const Vec2 lh{58, sea - 1};
     c.Fill(Shape::Ellipse(lh + Vec2{0, 2}, {9, 3.5f}), Hex(0x6f7f8a));
-    const Shape tower = Shape::Polygon({{lh.x - 2.6f, lh.y}, {lh.x + 2.6f, lh.y}, {lh.x + 1.8f, lh.y - 18}, {lh.x - 1.8f, lh.y - 18}});
+    const Shape tower = Shape::Polygon({{lh.x - 2.6f, lh.y},
+                                        {lh.x + 2.6f, lh.y},
+                                        {lh.x + 1.8f, lh.y - 18},
+                                        {lh.x - 1.8f, lh.y - 18}});
     c.Fill(tower, Hex(0xf7f4ee));
     for (int i = 0; i < 3; ++i) {
         const float y = lh.y - 3 - i * 5.5f;
         c.Fill(tower.Intersect(Shape::RoundedRect({lh.x, y}, {4, 1.4f}, 0)), Hex(0xe0473b));
     }
     c.Fill(Shape::RoundedRect({lh.x, lh.y - 20}, {2.2f, 2}, 0.4f), Hex(0xfff1a8));
-    c.Fill(Shape::Polygon({{lh.x - 2.8f, lh.y - 22}, {lh.x + 2.8f, lh.y - 22}, {lh.x, lh.y - 25}}), Hex(0xe0473b));
+    c.Fill(Shape::Polygon({{lh.x - 2.8f, lh.y - 22}, {lh.x + 2.8f, lh.y - 22}, {lh.x, lh.y - 25}}),
+           Hex(0xe0473b));
     Glow(c, {lh.x, lh.y - 20}, 6, Hex(0xfff3b0, 0.6f));
     // Sailing boats.
     auto boat = [&](Vec2 at, float s, Color sail) {
-        c.Fill(Shape::Polygon({{at.x - 4 * s, at.y}, {at.x + 4 * s, at.y}, {at.x + 3 * s, at.y + 1.4f * s}, {at.x - 3 * s, at.y + 1.4f * s}}), Hex(0x7a4a2b));
-        c.Fill(Shape::Polygon({{at.x + 0.3f * s, at.y - 0.5f * s}, {at.x + 0.3f * s, at.y - 8 * s}, {at.x + 4 * s, at.y - 0.8f * s}}), sail);
-        c.Fill(Shape::Polygon({{at.x - 0.3f * s, at.y - 0.8f * s}, {at.x - 0.3f * s, at.y - 6.5f * s}, {at.x - 3.2f * s, at.y - 1 * s}}), Shade(sail, -0.1f));
+        c.Fill(Shape::Polygon({{at.x - 4 * s, at.y},
+                               {at.x + 4 * s, at.y},
+                               {at.x + 3 * s, at.y + 1.4f * s},
+                               {at.x - 3 * s, at.y + 1.4f * s}}),
+               Hex(0x7a4a2b));
+        c.Fill(Shape::Polygon({{at.x + 0.3f * s, at.y - 0.5f * s},
+                               {at.x + 0.3f * s, at.y - 8 * s},
+                               {at.x + 4 * s, at.y - 0.8f * s}}),
+               sail);
+        c.Fill(Shape::Polygon({{at.x - 0.3f * s, at.y - 0.8f * s},
+                               {at.x - 0.3f * s, at.y - 6.5f * s},
+                               {at.x - 3.2f * s, at.y - 1 * s}}),
+               Shade(sail, -0.1f));
     };
     boat({104, sea + 4}, 1.0f, Hex(0xffffff));
     boat({146, sea + 7}, 1.3f, Hex(0xffe2a0));
@@ -292,7 +352,9 @@ void DrawBackdropHarbor(Canvas& c) {
         c.Fill(Shape::Arc(g + Vec2{1.2f, 0}, 1.3f, 0.3f, 210, 340), Hex(0x4a5a6a, 0.8f));
     }
     // The near shore: dunes with beach grass.
-    Land(c, [](float x) { return 70 + Wave(x, 2.0f, 0.08f, 1.0f, 1.0f, 0.25f, 2.0f); }, Hex(0xe9d3a0), 0.1f);
+    Land(
+        c, [](float x) { return 70 + Wave(x, 2.0f, 0.08f, 1.0f, 1.0f, 0.25f, 2.0f); },
+        Hex(0xe9d3a0), 0.1f);
 }
 
 }  // namespace pb::gentextures

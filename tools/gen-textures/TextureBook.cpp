@@ -83,7 +83,8 @@ std::vector<TextureRecipe> Pictures() {
         {"bg_winter", "theme sky: snowy mountains and pines", 512, 256, 200, &DrawBackdropWinter},
         {"bg_space", "theme sky: nebulae, a ringed planet, alien ridges", 512, 256, 200,
          &DrawBackdropSpace},
-        {"bg_maya", "theme sky: a stepped temple over the jungle", 512, 256, 200, &DrawBackdropMaya},
+        {"bg_maya", "theme sky: a stepped temple over the jungle", 512, 256, 200,
+         &DrawBackdropMaya},
         {"bg_harbor", "theme sky: the sea, a lighthouse and boats", 512, 256, 200,
          &DrawBackdropHarbor},
         {"shade_decor", "decoration shading, white to grey (tinted)", 64, 64, 64, &DrawShadeDecor},
@@ -92,9 +93,13 @@ std::vector<TextureRecipe> Pictures() {
         {"shade_cloud", "cloud shading (tinted)", 64, 64, 64, &DrawShadeCloud},
         {"shade_hole", "the hole's shading, darker downwards (tinted)", 64, 64, 64, &DrawShadeHole},
         {"ball_desert", "theme ball: sand", 128, 128, 100,
-         [](Canvas& c) { DrawBallColoured(c, Hex(0xfff3dc), Hex(0xd9a66a), Hex(0x7a5230, 0.85f)); }},
+         [](Canvas& c) {
+             DrawBallColoured(c, Hex(0xfff3dc), Hex(0xd9a66a), Hex(0x7a5230, 0.85f));
+         }},
         {"ball_winter", "theme ball: ice", 128, 128, 100,
-         [](Canvas& c) { DrawBallColoured(c, Hex(0xf4fbff), Hex(0x8fbfe6), Hex(0x3f6f99, 0.85f)); }},
+         [](Canvas& c) {
+             DrawBallColoured(c, Hex(0xf4fbff), Hex(0x8fbfe6), Hex(0x3f6f99, 0.85f));
+         }},
         {"ball_space", "theme ball: glowing violet", 128, 128, 100,
          [](Canvas& c) { DrawBallColoured(c, Hex(0xf1e4ff), Hex(0x9a6ef0), Hex(0x3a1f7a, 0.9f)); }},
         {"ball_maya", "theme ball: jade", 128, 128, 100,

@@ -170,7 +170,8 @@ void Lighthouse(Logo& l, Vec2 base, float s) {
                                         {base.x - 2.6f * s, base.y - 26 * s}});
     l.Fill(tower, Hex(0xf7f4ee));
     for (int i = 0; i < 3; ++i) {
-        l.Fill(tower.Intersect(Shape::RoundedRect({base.x, base.y - (5 + 8 * i) * s}, {6 * s, 2 * s}, 0)),
+        l.Fill(tower.Intersect(
+                   Shape::RoundedRect({base.x, base.y - (5 + 8 * i) * s}, {6 * s, 2 * s}, 0)),
                Hex(0xe0473b));
     }
     l.Fill(Shape::RoundedRect({base.x, base.y - 29 * s}, {3 * s, 3 * s}, 0.6f), Hex(0xfff1a8));
@@ -267,8 +268,9 @@ void DrawThemeSpace(Canvas& c) {
     const Scenery s{Hex(0x0c0d2c), Hex(0x3a2a78), Hex(0x3a2f86), Hex(0x4d3ea6),
                     Hex(0xb58cff), Hex(0x6a4fc4), Hex(0x8fe9ff), Hex(0xff4fd8)};
     Logo l(c, s);
-    l.Fill(Shape::Circle({36, 30}, 26),
-           Paint::Radial({36, 30}, 26, {{0.0f, Hex(0xd14bd8, 0.35f)}, {1.0f, Hex(0xd14bd8, 0.0f)}}));
+    l.Fill(
+        Shape::Circle({36, 30}, 26),
+        Paint::Radial({36, 30}, 26, {{0.0f, Hex(0xd14bd8, 0.35f)}, {1.0f, Hex(0xd14bd8, 0.0f)}}));
     Sparkles(l, 20, Hex(0xffffff, 0.9f), 9, 8, 52);
     const Vec2 planet{70, 28};
     const Shape ring =

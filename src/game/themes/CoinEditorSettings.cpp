@@ -23,7 +23,8 @@ CoinEditorSettings CoinEditorSettings::Read(const JsonReader& json) {
     c.chipIn = Count(json, "chipIn");
     c.themeCost = Count(json, "themeCost");
     // The draw takes values from min up to max - 1: a max below min is a typing slip.
-    if (c.max < c.min) json.At("max").Fail("max is one more than the largest coin value, so at least min");
+    if (c.max < c.min)
+        json.At("max").Fail("max is one more than the largest coin value, so at least min");
     return c;
 }
 

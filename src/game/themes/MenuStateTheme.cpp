@@ -40,8 +40,8 @@ void MenuStateTheme::Settings::SetSelectedUITheme(UITheme* item) {
 }
 
 MenuStateTheme::Settings MenuStateTheme::Settings::Read(const JsonReader& json, Engine& engine) {
-    json.ExpectOnlyKeys({"notAvailable", "openTheme", "selectTheme", "colActiveBtn",
-                         "colSelectBtn", "textActive", "textSelect"});
+    json.ExpectOnlyKeys({"notAvailable", "openTheme", "selectTheme", "colActiveBtn", "colSelectBtn",
+                         "textActive", "textSelect"});
     Settings s;
     s.notAvailable = AudioClipHolder::Read(json.At("notAvailable"), engine.audio());
     s.openTheme = AudioClipHolder::Read(json.At("openTheme"), engine.audio());

@@ -62,16 +62,14 @@ std::shared_ptr<Component> LoadUITheme(const JsonReader& json, GameObject&, Load
     LinkComponent<Text>(ctx, json, "txThemeName", part(&UITheme::Parts::txThemeName));
     LinkComponent<Image>(ctx, json, "imgTheme", part(&UITheme::Parts::imgTheme));
     LinkComponent<RectTransform>(ctx, json, "rectTrans", part(&UITheme::Parts::rectTrans));
-    Link(ctx, json, "btnSelect", [set = part(&UITheme::Parts::btnSelect)](
-                                     GameObject& o, const std::string&, const std::string&) {
-        set(o.weak_from_this());
-    });
+    Link(ctx, json, "btnSelect",
+         [set = part(&UITheme::Parts::btnSelect)](GameObject& o, const std::string&,
+                                                  const std::string&) { set(o.weak_from_this()); });
     LinkComponent<Image>(ctx, json, "imgBtnSelect", part(&UITheme::Parts::imgBtnSelect));
     LinkComponent<Text>(ctx, json, "txtSelect", part(&UITheme::Parts::txtSelect));
-    Link(ctx, json, "btnCoinsNeed", [set = part(&UITheme::Parts::btnCoinsNeed)](
-                                        GameObject& o, const std::string&, const std::string&) {
-        set(o.weak_from_this());
-    });
+    Link(ctx, json, "btnCoinsNeed",
+         [set = part(&UITheme::Parts::btnCoinsNeed)](
+             GameObject& o, const std::string&, const std::string&) { set(o.weak_from_this()); });
     LinkComponent<Text>(ctx, json, "txtCoinsNeed", part(&UITheme::Parts::txtCoinsNeed));
     return item;
 }

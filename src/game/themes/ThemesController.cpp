@@ -94,8 +94,8 @@ ThemesController::Settings ThemesController::Settings::Read(const JsonReader& js
     return s;
 }
 
-ThemesController::SceneObjSettings ThemesController::SceneObjSettings::Read(
-    const JsonReader& json, const SceneRefs& refs) {
+ThemesController::SceneObjSettings ThemesController::SceneObjSettings::Read(const JsonReader& json,
+                                                                            const SceneRefs& refs) {
     json.ExpectOnlyKeys({"imgClock", "labelLevel"});
     SceneObjSettings s;
     s.imgClock = &refs.Get<Image>(json, "imgClock");
@@ -153,9 +153,11 @@ void ThemesController::Initialize() {
     if (levelManager_) levelManager_->CoinsSetUp();
 
     auto self = shared_from_this();
-    GameEvent::OnRestartGame.Add(self, static_cast<void (ThemesController::*)()>(&ThemesController::Reload));
+    GameEvent::OnRestartGame.Add(
+        self, static_cast<void (ThemesController::*)()>(&ThemesController::Reload));
     GameEvent::OnRestartLevel.Add(self, &ThemesController::ReloadOnRestartLevel);
-    GameEvent::OnNewSpot.Add(self, static_cast<void (ThemesController::*)()>(&ThemesController::Reload));
+    GameEvent::OnNewSpot.Add(self,
+                             static_cast<void (ThemesController::*)()>(&ThemesController::Reload));
     MenuEvent::OnThemeChange.Add(self, &ThemesController::SetTheme);
     signalThemeSelect_.event().Add(self, &ThemesController::SetTheme);
 }
@@ -236,8 +238,8 @@ void ThemesController::ApplyBall(const BallEditorSettings& ballSettings) {
     for (SpriteRenderer* dot : punchCursor_.CursorDots())
         ExtensionMethods::SetColorWithoutAlpha(*dot, ballSettings.colDotsPunchCursor);
 
-    settings_.TrailMat().SetTexture(kMainTex,
-                                    Tools::LoadFromRes<Texture>(engine_, ballSettings.trailPicPath));
+    settings_.TrailMat().SetTexture(
+        kMainTex, Tools::LoadFromRes<Texture>(engine_, ballSettings.trailPicPath));
 }
 
 void ThemesController::Reload() { ball_.ColliderBall().SetSharedMaterial(ballPhys_); }

@@ -96,7 +96,7 @@ void UITheme::SetParts(const Parts& parts) {
 }
 
 UITheme::Parts UITheme::GetParts() const {
-    return {txThemeName_, imgTheme_,  rectTrans_,    btnSelect_,
+    return {txThemeName_,  imgTheme_,  rectTrans_,    btnSelect_,
             imgBtnSelect_, txtSelect_, btnCoinsNeed_, txtCoinsNeed_};
 }
 
@@ -117,7 +117,8 @@ void UITheme::OnEnable() {
 }
 
 void UITheme::OnDisable() {
-    if (auto* registry = scene()->FindService<UiHandlerRegistry>()) registry->Unregister(handlerId_);
+    if (auto* registry = scene()->FindService<UiHandlerRegistry>())
+        registry->Unregister(handlerId_);
     handlerId_ = 0;
 }
 
@@ -202,8 +203,7 @@ void UITheme::ClickTheme() {
     }
     auPlayer_->Play(menuHandler_->AudioSource(), themeSettings_->NotAvailable());
     const UiHandlerRegistry& registry = scene()->Service<UiHandlerRegistry>();
-    if (registry.Has(kSharePopupHandler, &gameObject()) &&
-        prefs.store().GetInt(kShareFbKey) <= 1) {
+    if (registry.Has(kSharePopupHandler, &gameObject()) && prefs.store().GetInt(kShareFbKey) <= 1) {
         registry.Invoke(kSharePopupHandler, &gameObject());
     }
 }

@@ -65,7 +65,8 @@ void UIThemesSpawner::Initialize() {
         item.SetPrice(theme.coinSetting.themeCost);
         item.SetThemePic(Tools::LoadSprite(engine, theme.menuSettings.pathThemeLogo));
         x += w + gap;
-        if (RectTransform* rect = item.RectTrans()) rect->SetAnchoredPosition({x, settings_.startPoint.y});
+        if (RectTransform* rect = item.RectTrans())
+            rect->SetAnchoredPosition({x, settings_.startPoint.y});
         item.Init();
     }
 }
