@@ -8,7 +8,7 @@
 namespace pb::gentextures {
 namespace {
 
-constexpr float kWidth = 200;
+constexpr float kWidth = 120;
 constexpr float kHeight = 100;
 
 // Deterministic draws for scattered details.
@@ -119,134 +119,128 @@ void FarPine(Canvas& c, Vec2 base, float s, Color colour, bool snow) {
 }  // namespace
 
 void DrawBackdropNormal(Canvas& c) {
-    Sky(c, {{0.15f, Hex(0x3fa9f5)}, {0.72f, Hex(0xcdeeff)}});
-    Sun(c, {148, 27}, 5.5f, Hex(0xfff6c4), Hex(0xfff3b0, 0.5f));
-    FarCloud(c, {62, 30}, 1.3f, Hex(0xffffff, 0.55f));
-    FarCloud(c, {118, 22}, 1.0f, Hex(0xffffff, 0.45f));
-    FarCloud(c, {176, 36}, 1.1f, Hex(0xffffff, 0.5f));
-    FarCloud(c, {20, 40}, 0.9f, Hex(0xffffff, 0.45f));
-    Land(
-        c, [](float x) { return 56 + Wave(x, 4.5f, 0.045f, 0.8f, 2.0f, 0.13f, 2.0f); },
-        Hex(0xa6dcc0), 0.08f);
-    Land(
-        c, [](float x) { return 62 + Wave(x, 4.0f, 0.06f, 2.5f, 1.5f, 0.17f, 0.3f); },
-        Hex(0x86cf8e));
+    Sky(c, {{0.12f, Hex(0x3fa9f5)}, {0.55f, Hex(0xcdeeff)}});
+    Sun(c, {90, 31}, 3.6f, Hex(0xfff6c4), Hex(0xfff3b0, 0.5f));
+    FarCloud(c, {30, 31}, 1.0f, Hex(0xffffff, 0.55f));
+    FarCloud(c, {62, 24}, 0.75f, Hex(0xffffff, 0.45f));
+    FarCloud(c, {108, 36}, 0.8f, Hex(0xffffff, 0.5f));
+    FarCloud(c, {12, 39}, 0.65f, Hex(0xffffff, 0.45f));
+    auto far = [](float x) { return 45 + Wave(x, 3.5f, 0.075f, 0.8f, 1.5f, 0.21f, 2.0f); };
+    auto mid = [](float x) { return 51 + Wave(x, 3.0f, 0.1f, 2.5f, 1.2f, 0.28f, 0.3f); };
+    Land(c, far, Hex(0xa6dcc0), 0.08f);
+    Land(c, mid, Hex(0x86cf8e));
     Dice d(11);
-    for (int i = 0; i < 14; ++i) {
-        const float x = 6 + i * 14.0f + d.Range(-3, 3);
-        const float y = 62 + Wave(x, 4.0f, 0.06f, 2.5f, 1.5f, 0.17f, 0.3f) + 1.2f;
-        FarTree(c, {x, y}, d.Range(0.8f, 1.2f), Hex(0x5fae6a));
+    for (int i = 0; i < 15; ++i) {
+        const float x = 3 + i * 8.0f + d.Range(-2, 2);
+        FarTree(c, {x, mid(x) + 0.8f}, d.Range(0.55f, 0.8f), Hex(0x5fae6a));
     }
     Land(
-        c, [](float x) { return 69 + Wave(x, 3.0f, 0.08f, 1.1f, 1.2f, 0.21f, 4.0f); },
+        c, [](float x) { return 57 + Wave(x, 2.5f, 0.13f, 1.1f, 1.0f, 0.35f, 4.0f); },
         Hex(0x67bd5c));
 }
 
 void DrawBackdropDesert(Canvas& c) {
-    Sky(c, {{0.15f, Hex(0xff8f4d)}, {0.45f, Hex(0xffb872)}, {0.72f, Hex(0xffe8bf)}});
-    Sun(c, {104, 45}, 10, Hex(0xfff3c9), Hex(0xfff0b0, 0.55f));
+    Sky(c, {{0.1f, Hex(0xff8f4d)}, {0.32f, Hex(0xffb872)}, {0.52f, Hex(0xffe8bf)}});
+    Sun(c, {60, 38}, 7, Hex(0xfff3c9), Hex(0xfff0b0, 0.55f));
     // Mesas: flat-topped rocks far away, in the haze.
     auto mesa = [&](float x0, float x1, float top, Color colour) {
-        const float slope = 3.0f;
-        c.Fill(Shape::Polygon({{x0 - slope, 80},
-                               {x0, top + 1},
-                               {x0 + 1, top},
-                               {x1 - 1, top},
-                               {x1, top + 1},
-                               {x1 + slope, 80}}),
-               Paint::Linear({0, top}, {0, 80},
+        const float slope = 2.0f;
+        c.Fill(Shape::Polygon({{x0 - slope, 70},
+                               {x0, top + 0.8f},
+                               {x0 + 0.8f, top},
+                               {x1 - 0.8f, top},
+                               {x1, top + 0.8f},
+                               {x1 + slope, 70}}),
+               Paint::Linear({0, top}, {0, 70},
                              {{0.0f, Shade(colour, 0.1f)}, {1.0f, Shade(colour, -0.1f)}}));
-        c.Fill(Shape::RoundedRect({(x0 + x1) / 2, top + 1.5f}, {(x1 - x0) / 2, 0.6f}, 0.3f),
+        c.Fill(Shape::RoundedRect({(x0 + x1) / 2, top + 1.2f}, {(x1 - x0) / 2, 0.45f}, 0.2f),
                Shade(colour, 0.2f));
     };
-    mesa(28, 46, 50, Hex(0xe39a68));
-    mesa(52, 58, 55, Hex(0xe39a68));
-    mesa(138, 162, 48, Hex(0xdf9462));
-    mesa(170, 178, 56, Hex(0xe39a68));
+    mesa(14, 26, 38, Hex(0xe39a68));
+    mesa(30, 34, 42, Hex(0xe39a68));
+    mesa(84, 99, 36, Hex(0xdf9462));
+    mesa(104, 109, 43, Hex(0xe39a68));
     Land(
-        c, [](float x) { return 60 + Wave(x, 3.0f, 0.05f, 1.0f, 1.5f, 0.14f, 2.0f); },
+        c, [](float x) { return 47 + Wave(x, 2.5f, 0.08f, 1.0f, 1.2f, 0.23f, 2.0f); },
         Hex(0xf4c58a), 0.1f);
     Land(
-        c, [](float x) { return 66 + Wave(x, 3.5f, 0.07f, 3.0f, 1.0f, 0.19f, 1.0f); },
+        c, [](float x) { return 52 + Wave(x, 2.8f, 0.11f, 3.0f, 0.8f, 0.31f, 1.0f); },
         Hex(0xeeb06c));
     Land(
-        c, [](float x) { return 72 + Wave(x, 2.5f, 0.09f, 0.2f, 1.0f, 0.23f, 3.0f); },
+        c, [](float x) { return 58 + Wave(x, 2.0f, 0.15f, 0.2f, 0.8f, 0.38f, 3.0f); },
         Hex(0xe49b55));
 }
 
 void DrawBackdropWinter(Canvas& c) {
-    Sky(c, {{0.15f, Hex(0x6aaee6)}, {0.7f, Hex(0xe6f3ff)}});
-    Glow(c, {60, 30}, 30, Hex(0xffffff, 0.35f));
+    Sky(c, {{0.12f, Hex(0x6aaee6)}, {0.55f, Hex(0xe6f3ff)}});
+    Glow(c, {36, 24}, 22, Hex(0xffffff, 0.35f));
     // Mountains with snow caps.
     auto peak = [&](float x, float top, float half, Color rock) {
-        const Shape m = Shape::Polygon({{x - half, 78},
-                                        {x - half * 0.15f, top + 1.5f},
+        const Shape m = Shape::Polygon({{x - half, 66},
+                                        {x - half * 0.15f, top + 1.2f},
                                         {x, top},
-                                        {x + half * 0.2f, top + 1.2f},
-                                        {x + half, 78}});
+                                        {x + half * 0.2f, top + 1.0f},
+                                        {x + half, 66}});
         c.Fill(m, Paint::Linear({x - half, 0}, {x + half, 0},
                                 {{0.0f, Shade(rock, 0.15f)}, {1.0f, Shade(rock, -0.1f)}}));
-        const float capY = top + half * 0.35f;
-        c.Fill(m.Intersect(Above([=](float px) { return capY + 1.2f * std::sin(px * 1.7f); })),
+        const float capY = top + half * 0.4f;
+        c.Fill(m.Intersect(Above([=](float px) { return capY + 1.0f * std::sin(px * 2.2f); })),
                Hex(0xffffff, 0.95f));
     };
-    peak(40, 38, 24, Hex(0x9fb8d6));
-    peak(72, 44, 20, Hex(0xaec4df));
-    peak(128, 36, 26, Hex(0x98b2d2));
-    peak(166, 46, 18, Hex(0xaec4df));
-    Land(
-        c, [](float x) { return 60 + Wave(x, 3.0f, 0.05f, 2.0f, 1.2f, 0.15f, 1.0f); },
-        Hex(0xe4eef9), 0.05f);
+    peak(22, 26, 16, Hex(0x9fb8d6));
+    peak(43, 33, 13, Hex(0xaec4df));
+    peak(78, 24, 18, Hex(0x98b2d2));
+    peak(102, 34, 12, Hex(0xaec4df));
+    auto hill = [](float x) { return 47 + Wave(x, 2.5f, 0.08f, 2.0f, 1.0f, 0.25f, 1.0f); };
+    Land(c, hill, Hex(0xe4eef9), 0.05f);
     Dice d(5);
-    for (int i = 0; i < 18; ++i) {
-        const float x = 4 + i * 11.0f + d.Range(-3, 3);
-        const float y = 60 + Wave(x, 3.0f, 0.05f, 2.0f, 1.2f, 0.15f, 1.0f) + 1.5f;
-        FarPine(c, {x, y}, d.Range(0.8f, 1.25f), Hex(0x6f95ad), true);
+    for (int i = 0; i < 17; ++i) {
+        const float x = 2 + i * 7.0f + d.Range(-2, 2);
+        FarPine(c, {x, hill(x) + 1.0f}, d.Range(0.6f, 0.9f), Hex(0x6f95ad), true);
     }
     Land(
-        c, [](float x) { return 67 + Wave(x, 2.5f, 0.07f, 0.5f, 1.0f, 0.2f, 2.0f); }, Hex(0xf3f8fe),
-        0.04f);
-    Stars(c, 90, 5, 95, 23, Hex(0xffffff, 0.85f));
+        c, [](float x) { return 54 + Wave(x, 2.0f, 0.12f, 0.5f, 0.8f, 0.33f, 2.0f); },
+        Hex(0xf3f8fe), 0.04f);
+    Stars(c, 70, 4, 95, 23, Hex(0xffffff, 0.85f));
 }
 
 void DrawBackdropSpace(Canvas& c) {
-    Sky(c, {{0.1f, Hex(0x090a24)}, {0.5f, Hex(0x1d1850)}, {0.75f, Hex(0x3b2a78)}});
+    Sky(c, {{0.08f, Hex(0x090a24)}, {0.35f, Hex(0x1d1850)}, {0.55f, Hex(0x3b2a78)}});
     // Nebulae: wide soft glows.
-    Glow(c, {50, 34}, 34, Hex(0xd14bd8, 0.28f));
-    Glow(c, {150, 44}, 38, Hex(0x3fd0ff, 0.22f));
-    Glow(c, {100, 20}, 28, Hex(0x7b5cff, 0.25f));
-    Stars(c, 170, 2, 70, 7, Hex(0xffffff, 0.95f));
+    Glow(c, {28, 28}, 26, Hex(0xd14bd8, 0.28f));
+    Glow(c, {92, 36}, 28, Hex(0x3fd0ff, 0.22f));
+    Glow(c, {60, 14}, 20, Hex(0x7b5cff, 0.25f));
+    Stars(c, 130, 1, 58, 7, Hex(0xffffff, 0.95f));
     // A ringed planet and a small moon.
-    const Vec2 planet{140, 30};
+    const Vec2 planet{84, 33};
     const Shape ring =
-        Shape::Ellipse(planet, {15, 3.4f}).Subtract(Shape::Ellipse(planet, {11.5f, 2.2f}));
-    const Shape body = Shape::Circle(planet, 8);
-    c.Fill(ring.Subtract(Shape::RoundedRect(planet + Vec2{0, -3}, {20, 3}, 0)),
+        Shape::Ellipse(planet, {11, 2.5f}).Subtract(Shape::Ellipse(planet, {8.4f, 1.6f}));
+    const Shape body = Shape::Circle(planet, 5.8f);
+    c.Fill(ring.Subtract(Shape::RoundedRect(planet + Vec2{0, -2.2f}, {14, 2.2f}, 0)),
            Hex(0xf6d7a0, 0.8f));
     c.Fill(body,
-           Paint::Linear(planet + Vec2{-6, -6}, planet + Vec2{6, 6},
+           Paint::Linear(planet + Vec2{-4.5f, -4.5f}, planet + Vec2{4.5f, 4.5f},
                          {{0.0f, Hex(0xffc98a)}, {0.6f, Hex(0xe07a5f)}, {1.0f, Hex(0x7a3a5a)}}));
-    c.Fill(body.Intersect(Shape::RoundedRect(planet + Vec2{0, -1.5f}, {9, 1}, 0)),
+    c.Fill(body.Intersect(Shape::RoundedRect(planet + Vec2{0, -1.1f}, {7, 0.7f}, 0)),
            Hex(0xffffff, 0.18f));
-    c.Fill(ring.Intersect(Shape::RoundedRect(planet + Vec2{0, 2}, {20, 2.5f}, 0)),
+    c.Fill(ring.Intersect(Shape::RoundedRect(planet + Vec2{0, 1.5f}, {14, 1.8f}, 0)),
            Hex(0xf6d7a0, 0.9f));
-    const Vec2 moon{58, 18};
-    c.Fill(Shape::Circle(moon, 3.2f),
-           Paint::Linear(moon + Vec2{-3, -3}, moon + Vec2{3, 3},
+    const Vec2 moon{30, 29};
+    c.Fill(Shape::Circle(moon, 2.4f),
+           Paint::Linear(moon + Vec2{-2, -2}, moon + Vec2{2, 2},
                          {{0.0f, Hex(0xe9e4ff)}, {1.0f, Hex(0x8c84c0)}}));
-    // Alien ridges.
+    // Alien ridges with craters.
     Land(
-        c, [](float x) { return 58 + Wave(x, 5.0f, 0.05f, 1.0f, 2.0f, 0.16f, 0.5f); },
+        c, [](float x) { return 46 + Wave(x, 4.0f, 0.08f, 1.0f, 1.5f, 0.26f, 0.5f); },
         Hex(0x3a2f86), 0.1f);
     Land(
-        c, [](float x) { return 65 + Wave(x, 3.5f, 0.07f, 2.0f, 1.5f, 0.2f, 1.5f); }, Hex(0x4d3ea6),
-        0.08f);
-    // Craters on the near ridge.
+        c, [](float x) { return 53 + Wave(x, 2.8f, 0.12f, 2.0f, 1.2f, 0.33f, 1.5f); },
+        Hex(0x4d3ea6), 0.08f);
     Dice d(3);
-    for (int i = 0; i < 9; ++i) {
-        const float x = 10 + i * 22.0f + d.Range(-5, 5);
-        const float y = 72 + d.Range(0, 8);
-        const float r = d.Range(1.5f, 3.0f);
+    for (int i = 0; i < 8; ++i) {
+        const float x = 6 + i * 15.0f + d.Range(-4, 4);
+        const float y = 60 + d.Range(0, 10);
+        const float r = d.Range(1.2f, 2.4f);
         c.Fill(Shape::Ellipse({x, y}, {r, r * 0.35f}), Hex(0x2b2266, 0.8f));
         c.Fill(Shape::Ellipse({x, y + r * 0.12f}, {r, r * 0.3f})
                    .Subtract(Shape::Ellipse({x, y}, {r, r * 0.35f})),
@@ -255,105 +249,114 @@ void DrawBackdropSpace(Canvas& c) {
 }
 
 void DrawBackdropMaya(Canvas& c) {
-    Sky(c, {{0.1f, Hex(0x4fb6b0)}, {0.45f, Hex(0x9fd9b8)}, {0.72f, Hex(0xfff0c4)}});
-    Sun(c, {44, 36}, 6, Hex(0xfff5d0), Hex(0xffefb0, 0.5f));
+    Sky(c, {{0.08f, Hex(0x4fb6b0)}, {0.32f, Hex(0x9fd9b8)}, {0.52f, Hex(0xfff0c4)}});
+    Sun(c, {26, 28}, 4.5f, Hex(0xfff5d0), Hex(0xffefb0, 0.5f));
     // Far jungle hills in the haze.
     Land(
-        c, [](float x) { return 55 + Wave(x, 5.0f, 0.04f, 0.2f, 2.0f, 0.11f, 1.2f); },
+        c, [](float x) { return 43 + Wave(x, 4.0f, 0.07f, 0.2f, 1.5f, 0.18f, 1.2f); },
         Hex(0x8cc3a0), 0.06f);
     // A stepped temple with its stair and shrine.
-    const float cx = 120, base = 66;
+    const float cx = 74, base = 54;
     const Color stone = Hex(0xb9ad85);
     for (int i = 0; i < 6; ++i) {
-        const float half = 22 - i * 3.0f;
-        const float top = base - (i + 1) * 3.6f;
-        const Shape step = Shape::RoundedRect({cx, top + 1.8f}, {half, 1.8f}, 0.2f);
+        const float half = 15 - i * 2.0f;
+        const float top = base - (i + 1) * 2.6f;
+        const Shape step = Shape::RoundedRect({cx, top + 1.3f}, {half, 1.3f}, 0.15f);
         c.Fill(step, Paint::Linear({cx - half, 0}, {cx + half, 0},
                                    {{0.0f, Shade(stone, 0.12f)}, {1.0f, Shade(stone, -0.15f)}}));
-        c.Fill(Shape::RoundedRect({cx, top + 0.3f}, {half, 0.3f}, 0), Shade(stone, 0.25f));
+        c.Fill(Shape::RoundedRect({cx, top + 0.25f}, {half, 0.25f}, 0), Shade(stone, 0.25f));
     }
-    c.Fill(Shape::RoundedRect({cx, base - 11}, {3.2f, 11}, 0.3f), Shade(stone, -0.25f));
-    c.Fill(Shape::RoundedRect({cx, base - 25.5f}, {5, 3.5f}, 0.4f), Shade(stone, -0.05f));
-    c.Fill(Shape::RoundedRect({cx, base - 25}, {1.4f, 2.2f}, 0.6f), Hex(0x4a3b2a));
+    c.Fill(Shape::RoundedRect({cx, base - 8}, {2.3f, 8}, 0.2f), Shade(stone, -0.25f));
+    c.Fill(Shape::RoundedRect({cx, base - 18.4f}, {3.6f, 2.6f}, 0.3f), Shade(stone, -0.05f));
+    c.Fill(Shape::RoundedRect({cx, base - 18}, {1.0f, 1.6f}, 0.45f), Hex(0x4a3b2a));
     // Jungle canopy: rows of round crowns.
     Dice d(17);
     auto canopy = [&](float y0, Color colour, float size, int count) {
         for (int i = 0; i < count; ++i) {
-            const float x = i * (kWidth / (count - 1)) + d.Range(-3, 3);
+            const float x = i * (kWidth / (count - 1)) + d.Range(-2, 2);
             const float r = size * d.Range(0.8f, 1.25f);
-            c.Fill(Shape::Circle({x, y0 + d.Range(-1.5f, 1.5f)}, r),
+            c.Fill(Shape::Circle({x, y0 + d.Range(-1, 1)}, r),
                    Paint::Linear({0, y0 - r}, {0, y0 + r},
                                  {{0.0f, Shade(colour, 0.15f)}, {1.0f, Shade(colour, -0.1f)}}));
         }
-        c.Fill(Shape::RoundedRect({kWidth / 2, y0 + 20}, {kWidth, 20}, 0), Shade(colour, -0.1f));
+        // Mist rises from the forest floor.
+        c.Fill(Shape::RoundedRect({kWidth / 2, y0 + 30}, {kWidth, 30}, 0),
+               Paint::Linear({0, y0}, {0, y0 + 30},
+                             {{0.0f, Shade(colour, -0.1f)}, {1.0f, Shade(colour, 0.3f)}}));
     };
-    canopy(63, Hex(0x5fa36a), 4.0f, 30);
-    canopy(70, Hex(0x3f8a52), 4.5f, 26);
+    canopy(51, Hex(0x5fa36a), 3.0f, 26);
+    canopy(57, Hex(0x3f8a52), 3.4f, 22);
+    canopy(66, Hex(0x4f9a5c), 3.8f, 18);
 }
 
 void DrawBackdropHarbor(Canvas& c) {
-    Sky(c, {{0.12f, Hex(0x4aaeee)}, {0.6f, Hex(0xd4f1ff)}});
-    Sun(c, {160, 26}, 5, Hex(0xfffbe0), Hex(0xfff6c0, 0.5f));
-    FarCloud(c, {40, 26}, 1.2f, Hex(0xffffff, 0.6f));
-    FarCloud(c, {100, 34}, 0.9f, Hex(0xffffff, 0.5f));
+    Sky(c, {{0.1f, Hex(0x4aaeee)}, {0.48f, Hex(0xd4f1ff)}});
+    Sun(c, {96, 30}, 3.2f, Hex(0xfffbe0), Hex(0xfff6c0, 0.5f));
+    FarCloud(c, {20, 31}, 0.9f, Hex(0xffffff, 0.6f));
+    FarCloud(c, {64, 35}, 0.7f, Hex(0xffffff, 0.5f));
+    const float sea = 46;
     // Far coast.
     c.Fill(Below([](float x) {
-               return 55 + Wave(x, 2.5f, 0.06f, 1.0f, 1.0f, 0.2f, 0.0f);
-           }).Intersect(Shape::RoundedRect({40, 70}, {45, 30}, 0)),
+               return 43 + Wave(x, 2.0f, 0.1f, 1.0f, 0.8f, 0.33f, 0.0f);
+           }).Intersect(Shape::RoundedRect({22, 60}, {27, 14}, 0)),
            Hex(0x9fcfb4));
     // The sea with bands of light.
-    const float sea = 58;
     c.Fill(Shape::RoundedRect({kWidth / 2, sea + 30}, {kWidth, 30}, 0),
-           Paint::Linear({0, sea}, {0, 90}, {{0.0f, Hex(0x5cb8e6)}, {1.0f, Hex(0x1f78b8)}}));
+           Paint::Linear({0, sea}, {0, 75}, {{0.0f, Hex(0x5cb8e6)}, {1.0f, Hex(0x1f78b8)}}));
     Dice d(29);
-    for (int i = 0; i < 60; ++i) {
-        const Vec2 p{d.Range(0, kWidth), d.Range(sea + 1, 80)};
-        const float len = d.Range(1.5f, 4.0f) * (0.6f + (p.y - sea) / 30);
-        c.Fill(Shape::Capsule(p, p + Vec2{len, 0}, 0.18f), Hex(0xffffff, 0.4f));
+    for (int i = 0; i < 50; ++i) {
+        const Vec2 p{d.Range(0, kWidth), d.Range(sea + 1, 70)};
+        const float len = d.Range(1.0f, 2.6f) * (0.6f + (p.y - sea) / 20);
+        c.Fill(Shape::Capsule(p, p + Vec2{len, 0}, 0.16f), Hex(0xffffff, 0.4f));
     }
     // A lighthouse on its rock.
-    const Vec2 lh{58, sea - 1};
-    c.Fill(Shape::Ellipse(lh + Vec2{0, 2}, {9, 3.5f}), Hex(0x6f7f8a));
-    const Shape tower = Shape::Polygon({{lh.x - 2.6f, lh.y},
-                                        {lh.x + 2.6f, lh.y},
-                                        {lh.x + 1.8f, lh.y - 18},
-                                        {lh.x - 1.8f, lh.y - 18}});
+    const Vec2 lh{34, sea - 0.2f};
+    const float k = 0.65f;
+    c.Fill(Shape::Ellipse(lh + Vec2{0, 0.9f}, {5.0f * k, 1.3f}), Hex(0x56626b));
+    c.Fill(Shape::Ellipse(lh + Vec2{-1.2f, 0.3f}, {2.6f * k, 0.9f}), Hex(0x6f7f8a));
+    const Shape tower = Shape::Polygon({{lh.x - 1.9f * k, lh.y},
+                                        {lh.x + 1.9f * k, lh.y},
+                                        {lh.x + 1.3f * k, lh.y - 13 * k},
+                                        {lh.x - 1.3f * k, lh.y - 13 * k}});
     c.Fill(tower, Hex(0xf7f4ee));
     for (int i = 0; i < 3; ++i) {
-        const float y = lh.y - 3 - i * 5.5f;
-        c.Fill(tower.Intersect(Shape::RoundedRect({lh.x, y}, {4, 1.4f}, 0)), Hex(0xe0473b));
+        const float y = lh.y - (2.2f + i * 4.0f) * k;
+        c.Fill(tower.Intersect(Shape::RoundedRect({lh.x, y}, {3 * k, 1.0f * k}, 0)), Hex(0xe0473b));
     }
-    c.Fill(Shape::RoundedRect({lh.x, lh.y - 20}, {2.2f, 2}, 0.4f), Hex(0xfff1a8));
-    c.Fill(Shape::Polygon({{lh.x - 2.8f, lh.y - 22}, {lh.x + 2.8f, lh.y - 22}, {lh.x, lh.y - 25}}),
+    const Vec2 lamp{lh.x, lh.y - 14.5f * k};
+    Glow(c, lamp, 4.0f * k, Hex(0xfff3b0, 0.6f));
+    c.Fill(Shape::RoundedRect(lamp, {1.6f * k, 1.5f * k}, 0.3f), Hex(0xfff1a8));
+    c.Fill(Shape::Polygon({{lh.x - 2.1f * k, lh.y - 16 * k},
+                           {lh.x + 2.1f * k, lh.y - 16 * k},
+                           {lh.x, lh.y - 18.2f * k}}),
            Hex(0xe0473b));
-    Glow(c, {lh.x, lh.y - 20}, 6, Hex(0xfff3b0, 0.6f));
     // Sailing boats.
     auto boat = [&](Vec2 at, float s, Color sail) {
-        c.Fill(Shape::Polygon({{at.x - 4 * s, at.y},
-                               {at.x + 4 * s, at.y},
-                               {at.x + 3 * s, at.y + 1.4f * s},
-                               {at.x - 3 * s, at.y + 1.4f * s}}),
+        c.Fill(Shape::Polygon({{at.x - 3 * s, at.y},
+                               {at.x + 3 * s, at.y},
+                               {at.x + 2.2f * s, at.y + 1.1f * s},
+                               {at.x - 2.2f * s, at.y + 1.1f * s}}),
                Hex(0x7a4a2b));
-        c.Fill(Shape::Polygon({{at.x + 0.3f * s, at.y - 0.5f * s},
-                               {at.x + 0.3f * s, at.y - 8 * s},
-                               {at.x + 4 * s, at.y - 0.8f * s}}),
+        c.Fill(Shape::Polygon({{at.x + 0.25f * s, at.y - 0.4f * s},
+                               {at.x + 0.25f * s, at.y - 6 * s},
+                               {at.x + 3 * s, at.y - 0.6f * s}}),
                sail);
-        c.Fill(Shape::Polygon({{at.x - 0.3f * s, at.y - 0.8f * s},
-                               {at.x - 0.3f * s, at.y - 6.5f * s},
-                               {at.x - 3.2f * s, at.y - 1 * s}}),
+        c.Fill(Shape::Polygon({{at.x - 0.25f * s, at.y - 0.6f * s},
+                               {at.x - 0.25f * s, at.y - 5 * s},
+                               {at.x - 2.4f * s, at.y - 0.8f * s}}),
                Shade(sail, -0.1f));
     };
-    boat({104, sea + 4}, 1.0f, Hex(0xffffff));
-    boat({146, sea + 7}, 1.3f, Hex(0xffe2a0));
-    boat({178, sea + 3}, 0.7f, Hex(0xffffff));
+    boat({62, sea + 3}, 0.8f, Hex(0xffffff));
+    boat({88, sea + 5}, 1.0f, Hex(0xffe2a0));
+    boat({108, sea + 2}, 0.6f, Hex(0xffffff));
     // Gulls.
-    for (Vec2 g : {Vec2{84, 30}, Vec2{90, 27}, Vec2{124, 38}}) {
-        c.Fill(Shape::Arc(g + Vec2{-1.2f, 0}, 1.3f, 0.3f, 200, 330), Hex(0x4a5a6a, 0.8f));
-        c.Fill(Shape::Arc(g + Vec2{1.2f, 0}, 1.3f, 0.3f, 210, 340), Hex(0x4a5a6a, 0.8f));
+    for (Vec2 g : {Vec2{50, 24}, Vec2{54.5f, 21.5f}, Vec2{76, 30}}) {
+        c.Fill(Shape::Arc(g + Vec2{-0.9f, 0}, 1.0f, 0.25f, 200, 330), Hex(0x4a5a6a, 0.8f));
+        c.Fill(Shape::Arc(g + Vec2{0.9f, 0}, 1.0f, 0.25f, 210, 340), Hex(0x4a5a6a, 0.8f));
     }
-    // The near shore: dunes with beach grass.
+    // The near shore: dunes.
     Land(
-        c, [](float x) { return 70 + Wave(x, 2.0f, 0.08f, 1.0f, 1.0f, 0.25f, 2.0f); },
+        c, [](float x) { return 58 + Wave(x, 1.6f, 0.13f, 1.0f, 0.8f, 0.41f, 2.0f); },
         Hex(0xe9d3a0), 0.1f);
 }
 

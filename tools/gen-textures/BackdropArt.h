@@ -1,8 +1,9 @@
 #pragma once
-// The skies behind the course, one per theme: opaque pictures 200 × 100 units that the
-// background quad stretches over 40 × 20 world units around the camera. The camera shows
-// roughly the middle 115 × 65 units (more on wide screens); the course's ground lies near
-// y = 74, so the horizon and its scenery sit between y = 40 and 75.
+// The skies behind the course, one per theme: opaque pictures 120 × 100 units (5 units a
+// world unit) on the background quad, which spans 24 × 20 world units around the camera. The
+// view is always 19.5 world units wide (x 11 to 109) and 8.4 (21:9) to 14.6 (4:3) high
+// around y = 50; the course's ground lies between y = 57 (21:9) and 72 (4:3), so the
+// horizon's scenery stands between y = 35 and 55 and the land goes down to the bottom.
 
 #include "Canvas.h"
 

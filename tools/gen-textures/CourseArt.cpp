@@ -123,6 +123,10 @@ void DrawFlag(Canvas& c) { DrawFlagWith(c, Hex(0xf0434c), Hex(0xa81d2a)); }
 
 void DrawFlagWhite(Canvas& c) { DrawFlagWith(c, Hex(0xffffff), Hex(0xb9c2cc)); }
 
+void DrawFlagColoured(Canvas& c, Color cloth, Color clothDark) {
+    DrawFlagWith(c, cloth, clothDark);
+}
+
 void DrawCursorDot(Canvas& c) {
     const Vec2 m{32, 32};
     c.Fill(Shape::Circle(m + Vec2{0, 2}, 25), Hex(0x000000, 0.3f), 1.0f, 2.5f);

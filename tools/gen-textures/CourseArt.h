@@ -10,6 +10,8 @@ void DrawCoin(Canvas& c);
 /// The flag on its pole, 100 × 200 units; red cloth, and a white one for tinting.
 void DrawFlag(Canvas& c);
 void DrawFlagWhite(Canvas& c);
+/// The flag with cloth of another colour (a theme's flag); the pole stays white.
+void DrawFlagColoured(Canvas& c, Color cloth, Color clothDark);
 /// Aim dots, 64 units: solid (lit) and hollow (unlit). White, so the theme tints them.
 void DrawCursorDot(Canvas& c);
 void DrawCursorDotOff(Canvas& c);

@@ -18,6 +18,7 @@
 #include "game/menus/MenuHandler.h"
 #include "game/menus/MenuStateFactory.h"
 #include "game/services/ShareSettings.h"
+#include "game/themes/ThemesController.h"
 
 namespace pb {
 
@@ -98,6 +99,11 @@ struct GameBindings {
     MenuStateTutorial::SceneObjSettings tutorialScene;
     Single<MenuStateFactory> menuStateFactory{"MenuStateFactory"};
     Single<MenuHandler> menuHandler{"MenuHandler"};
+
+    // The themes: ParbounceSettingsInstaller's and ParbounceInstaller's `themeData`.
+    ThemesController::Settings themeDataSettings;
+    ThemesController::SceneObjSettings themeDataScene;
+    Single<ThemesController> themesController{"ThemesController"};
 
     Hooks hooks;
 };

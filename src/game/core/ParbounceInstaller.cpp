@@ -64,6 +64,21 @@ void InstallPunchCursor(GameBindings& b) {
     });
 }
 
+// After the levels manager, whose course it re-values, and before the camera controller.
+void InstallThemes(GameBindings& b) {
+    b.themesController.Bind([&b] {
+        return std::make_shared<ThemesController>(b.scene, b.themeDataSettings, b.themeDataScene,
+                                                  b.punchCursor.Get(), b.signalThemeSelect.Get(),
+                                                  b.ball.Get());
+    });
+    // Member injection: the levels manager receives the coin range.
+    b.themesController.Inject(
+        [&b](ThemesController& themes) { themes.SetLevelManager(b.levelsManager.Get()); });
+    b.hooks.AddInitialize("ThemesController", [&b] { b.themesController.Get().Initialize(); });
+    b.hooks.AddTick("ThemesController", [&b] { b.themesController.Get().Tick(); });
+    b.hooks.AddDispose("ThemesController", [&b] { b.themesController.Get().Dispose(); });
+}
+
 void InstallParbounce(GameBindings& b) {
     b.shareSettings.Bind([&b] { return std::make_shared<ShareSettings>(b.share); });
 
@@ -87,6 +102,8 @@ void InstallParbounce(GameBindings& b) {
     b.hooks.AddInitialize("LevelsManager", [&b] { b.levelsManager.Get().Initialize(); });
     b.hooks.AddTick("LevelsManager", [&b] { b.levelsManager.Get().Tick(); });
 
+    InstallThemes(b);
+
     b.cameraCtrl.Bind([&b] {
         return std::make_shared<CameraCtrl>(b.scene, b.levelsManager.Get(), b.cameraSettings,
                                             b.cameraScene);
@@ -96,7 +113,8 @@ void InstallParbounce(GameBindings& b) {
 }
 
 void InstallSettings(GameBindings& b, const JsonReader& settings, const SceneRefs& refs) {
-    settings.ExpectOnlyKeys({"ball", "punchCursor", "levels", "camera", "cameraRation"});
+    settings.ExpectOnlyKeys(
+        {"ball", "punchCursor", "themeData", "levels", "camera", "cameraRation"});
     JsonReader ball = settings.At("ball");
     ball.ExpectOnlyKeys({"ballSettings", "stateDead", "statePunched"});
     b.ballScene = Ball::SceneObjSettings::Read(ball.At("ballSettings"), refs);
@@ -104,6 +122,7 @@ void InstallSettings(GameBindings& b, const JsonReader& settings, const SceneRef
     b.ballStatePunchedScene =
         BallStatePunched::SceneObjSettings::Read(ball.At("statePunched"), refs);
     b.punchCursorScene = PunchCursor::SceneObjSettings::Read(settings.At("punchCursor"), refs);
+    b.themeDataScene = ThemesController::SceneObjSettings::Read(settings.At("themeData"), refs);
     b.levelsScene = LevelsManager::SceneObjSettings::Read(settings.At("levels"), refs, b.engine);
     b.cameraScene = CameraCtrl::SceneObjSettings::Read(settings.At("camera"), refs);
     b.cameraRationScene = CameraRatioMaker::SceneSettings::Read(settings.At("cameraRation"), refs);

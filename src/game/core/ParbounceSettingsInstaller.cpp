@@ -8,8 +8,8 @@ namespace pb::ParbounceSettingsInstaller {
 void InstallBindings(GameBindings& b, const InstallerFile& file) {
     JsonReader root = file.root();
     root.ExpectOnlyKeys({"gameController", "ballStatePunched", "ballStateDead", "punchCursor",
-                         "punchStateRotate", "punchStatePower", "levels", "camera", "cameraRatio",
-                         "share"});
+                         "punchStateRotate", "punchStatePower", "themeData", "levels", "camera",
+                         "cameraRatio", "share"});
     b.gameControllerSettings = GameController::Settings::Read(root.At("gameController"), b.engine);
     b.ballStatePunchedSettings =
         BallStatePunched::Settings::Read(root.At("ballStatePunched"), b.engine);
@@ -17,6 +17,7 @@ void InstallBindings(GameBindings& b, const InstallerFile& file) {
     b.punchCursorSettings = PunchCursor::Settings::Read(root.At("punchCursor"));
     b.punchStateRotateSettings = PunchStateRotate::Settings::Read(root.At("punchStateRotate"));
     b.punchStatePowerSettings = PunchStatePower::Settings::Read(root.At("punchStatePower"));
+    b.themeDataSettings = ThemesController::Settings::Read(root.At("themeData"), b.engine);
     b.levelsSettings = LevelsManager::Settings::Read(root.At("levels"));
     b.cameraSettings = CameraCtrl::Settings::Read(root.At("camera"));
     b.cameraRatioSettings = CameraRatioMaker::Settings::Read(root.At("cameraRatio"));
