@@ -18,7 +18,10 @@
 #include "game/menus/MenuHandler.h"
 #include "game/menus/MenuStateFactory.h"
 #include "game/services/ShareSettings.h"
+#include "game/themes/MenuStateTheme.h"
 #include "game/themes/ThemesController.h"
+#include "game/themes/UITheme.h"
+#include "game/themes/UIThemesSpawner.h"
 
 namespace pb {
 
@@ -104,6 +107,15 @@ struct GameBindings {
     ThemesController::Settings themeDataSettings;
     ThemesController::SceneObjSettings themeDataScene;
     Single<ThemesController> themesController{"ThemesController"};
+    /// MenuSettingsInstaller's `stateThemes`: one record, shared by every shop item.
+    MenuStateTheme::Settings themesSettings;
+    /// MenuSettingsInstaller's `themesSpawner`.
+    UIThemesSpawner::Settings themesSpawnerSettings;
+    MenuStateTheme::SceneObjSettings themesScene;
+    UIThemesSpawner::SceneObjSettings themesSpawnerScene;
+    /// Bound by MenuInstaller: copies of the shop item template.
+    Single<UITheme::Factory> uiThemeFactory{"UITheme.Factory"};
+    Single<UIThemesSpawner> themesSpawner{"UIThemesSpawner"};
 
     Hooks hooks;
 };

@@ -13,6 +13,12 @@ namespace pb::MenuInstaller {
 
 namespace {
 
+/// A factory's view of a single: looked up when it is used, after the graph exists.
+template <class T>
+Lazy<T> From(Single<T>& single) {
+    return Lazy<T>([&single]() -> T& { return single.Get(); });
+}
+
 void InstallMenu(GameBindings& b) {
     // The states reach the handler, the player and the ball only once the graph is built.
     Lazy<MenuHandler> menu([&b]() -> MenuHandler& { return b.menuHandler.Get(); });
@@ -32,7 +38,8 @@ void InstallMenu(GameBindings& b) {
             MenuStateRateUs::Factory(b.rateUsScene, menu),
             MenuStateGift::Factory(b.giftSettings, b.giftScene, player, menu),
             MenuStateEarnCoins::Factory(b.earnCoinsSettings, b.earnCoinsScene, player, menu),
-            MenuStateReviveForVideo::Factory(b.revive4VideoScene, menu));
+            MenuStateReviveForVideo::Factory(b.revive4VideoScene, menu),
+            MenuStateTheme::Factory(b.themesScene, player, From(b.signalThemeBuy), menu));
     });
 
     b.menuHandler.Bind([&b] {
@@ -48,6 +55,13 @@ void InstallMenu(GameBindings& b) {
     b.audioPlayer.Bind([&b] {
         return std::make_shared<AudioPlayer>(PrefsCenter(b.engine.store()), b.engine.log());
     });
+    // The shop items: copies of the template, given the one shop record, the player, the
+    // handler and both signals.
+    b.uiThemeFactory.Bind([&b, menu, player] {
+        return std::make_shared<UITheme::Factory>(
+            b.scene, b.themesSpawnerScene.themeTemplate, b.themesSettings, player, menu,
+            From(b.signalThemeBuy), From(b.signalThemeSelect));
+    });
     b.asyncProcessor.Bind([&b]() -> std::shared_ptr<AsyncProcessor> {
         Scene& scene = b.scene;
         GameObject* group = scene.Find("CompositionRoot");
@@ -58,9 +72,20 @@ void InstallMenu(GameBindings& b) {
     });
 }
 
+/// The shop spawner, a hook only: it lays out the items after the themes controller loaded
+/// the theme list (ParbounceInstaller's hooks run first).
+void InstallThemesSpawner(GameBindings& b) {
+    b.themesSpawner.Bind([&b] {
+        return std::make_shared<UIThemesSpawner>(b.themesSpawnerSettings, b.themesSpawnerScene,
+                                                 b.uiThemeFactory.Get(), b.themesController.Get());
+    });
+    b.hooks.AddInitialize("UIThemesSpawner", [&b] { b.themesSpawner.Get().Initialize(); });
+}
+
 void InstallSettings(GameBindings& b, const JsonReader& settings, const SceneRefs& refs) {
     settings.ExpectOnlyKeys({"menu", "stateTapToStart", "stateGameOver", "stateRateUs", "stateGift",
-                             "stateEarnCoins", "stateRevive4Video", "stateTutorial"});
+                             "stateEarnCoins", "stateThemes", "stateRevive4Video", "stateTutorial",
+                             "themesSpawner"});
     b.menuScene = MenuHandler::SceneObjSettings::Read(settings.At("menu"), refs);
     b.tapToStartScene =
         MenuStateTapToStart::SceneSettings::Read(settings.At("stateTapToStart"), refs);
@@ -69,9 +94,12 @@ void InstallSettings(GameBindings& b, const JsonReader& settings, const SceneRef
     b.giftScene = MenuStateGift::SceneObjSettings::Read(settings.At("stateGift"), refs);
     b.earnCoinsScene =
         MenuStateEarnCoins::SceneObjSettings::Read(settings.At("stateEarnCoins"), refs);
+    b.themesScene = MenuStateTheme::SceneObjSettings::Read(settings.At("stateThemes"), refs);
     b.revive4VideoScene =
         MenuStateReviveForVideo::SceneObjSettings::Read(settings.At("stateRevive4Video"), refs);
     b.tutorialScene = MenuStateTutorial::SceneObjSettings::Read(settings.At("stateTutorial"), refs);
+    b.themesSpawnerScene =
+        UIThemesSpawner::SceneObjSettings::Read(settings.At("themesSpawner"), refs);
 }
 
 void InstallSignals(GameBindings& b) {
@@ -85,6 +113,7 @@ void InstallBindings(GameBindings& b, const InstallerFile& file, const SceneRefs
     JsonReader root = file.root();
     root.ExpectOnlyKeys({"settings"});
     InstallMenu(b);
+    InstallThemesSpawner(b);
     InstallSettings(b, root.At("settings"), refs);
     InstallSignals(b);
 }

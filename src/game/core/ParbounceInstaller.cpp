@@ -71,9 +71,13 @@ void InstallThemes(GameBindings& b) {
                                                   b.punchCursor.Get(), b.signalThemeSelect.Get(),
                                                   b.ball.Get());
     });
-    // Member injection: the levels manager receives the coin range.
-    b.themesController.Inject(
-        [&b](ThemesController& themes) { themes.SetLevelManager(b.levelsManager.Get()); });
+    // Member injection: the menu's HUD and tap-to-start text take the theme's colours, the
+    // levels manager the coin range. The menu is skipped while none is bound (tools).
+    b.themesController.Inject([&b](ThemesController& themes) {
+        if (b.menuHandler.bound()) themes.SetMenuHandler(b.menuHandler.Get());
+        themes.SetMenuStateTap2Start(b.tapToStartScene);
+        themes.SetLevelManager(b.levelsManager.Get());
+    });
     b.hooks.AddInitialize("ThemesController", [&b] { b.themesController.Get().Initialize(); });
     b.hooks.AddTick("ThemesController", [&b] { b.themesController.Get().Tick(); });
     b.hooks.AddDispose("ThemesController", [&b] { b.themesController.Get().Dispose(); });

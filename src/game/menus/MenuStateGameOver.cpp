@@ -22,13 +22,8 @@
 #include "game/menus/MenuHandler.h"
 #include "game/services/AdsCtrl.h"
 #include "game/services/ShareCtrl.h"
-
-// The new-theme sign reads the theme shop's items; until the shop exists nothing fills the
-// list, and the sign stays hidden.
-#if __has_include("game/themes/UITheme.h")
 #include "game/themes/UITheme.h"
-#define PB_HAVE_THEME_SHOP 1
-#endif
+
 
 namespace pb {
 
@@ -150,11 +145,7 @@ void MenuStateGameOver::Start() {
 }
 
 bool MenuStateGameOver::AnyNewTheme() const {
-#ifdef PB_HAVE_THEME_SHOP
     return FirstNewTheme(menuHandler_.MenuThemes()) != nullptr;
-#else
-    return false;
-#endif
 }
 
 void MenuStateGameOver::Stop() {
