@@ -8,6 +8,8 @@
 
 #include "app/GameSession.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Material.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/ball/Ball.h"
 #include "game/core/CompositionRoot.h"
@@ -17,6 +19,7 @@
 #include "game/course/Level.h"
 #include "game/course/LevelsManager.h"
 #include "game/menus/MenuHandler.h"
+#include "game/themes/ThemesController.h"
 #include "support/TestSupport.h"
 
 namespace pb {
@@ -122,6 +125,46 @@ TEST_F(Run, AShotOutOfBoundsEndsTheRun) {
     Frames(game, static_cast<int>(text * 60) + 10);
     EXPECT_EQ(b.menuHandler.Get().State(), MenuStates::GameOver);
     EXPECT_EQ(PrefsCenter(game.engine().store()).GameOversCount(), 1);
+}
+
+// From the game-over menu into the theme shop: the Desert item's button buys it with the
+// coins the player has, the back button returns to the game-over menu, and the next app run
+// starts in the desert.
+TEST_F(Run, ThemeBoughtAfterAGameOverIsTheLookOfTheNextRun) {
+    TutorialPassedBefore();
+    {
+        Engine engine(Options());
+        PrefsCenter(engine.store()).SetCoinsCount(300);
+    }
+    Color sand;
+    {
+        GameSession game(Options(
+            "48 press\n94 release\n"
+            "400 button MenuEventGameOver.BtnThemeshow\n"
+            "410 button UITheme.ClickTheme Canvas/ThemeShop/Scroll/Content/ThemeDesert\n"
+            "420 button MenuEvent.BtnThemeBack\n"));
+        GameBindings& b = B(game);
+        Frames(game, 405);
+        ASSERT_EQ(b.menuHandler.Get().State(), MenuStates::ThemeShow);
+        EXPECT_TRUE(b.themesScene.PanelThemes().activeSelf());
+        Frames(game, 10);
+        PrefsCenter prefs(game.engine().store());
+        EXPECT_EQ(prefs.CoinsCount(), 50);
+        EXPECT_TRUE(prefs.GetIsThemeUnlock("desert"));
+        EXPECT_EQ(prefs.CurrentTheme(), "desert");
+        EXPECT_EQ(b.themesScene.TxtCoinsQTY().text(), "50");
+        sand = b.themeDataSettings.GrassUpMat().color();
+        EXPECT_EQ(sand, b.themesController.Get().FindTheme("desert")->fieldsColors.colUp);
+        Frames(game, 10);
+        EXPECT_EQ(b.menuHandler.Get().State(), MenuStates::GameOver);
+        EXPECT_FALSE(b.themesScene.PanelThemes().activeSelf());
+    }
+    GameSession next(Options());
+    GameBindings& b = B(next);
+    EXPECT_EQ(b.themesController.Get().settings().currentTheme,
+              ThemesController::ThemesType::Desert);
+    EXPECT_EQ(b.themesController.Get().settings().GrassUpMat().color(), sand);
+    EXPECT_EQ(b.levelsManager.Get().CoinMin(), 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ThemeGame.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Material.h"
@@ -24,7 +25,6 @@
 #include "game/themes/ThemeName.h"
 #include "game/themes/UITheme.h"
 #include "game/themes/UIThemesSpawner.h"
-#include "ThemeGame.h"
 
 namespace pb {
 namespace {
@@ -105,7 +105,8 @@ TEST(ThemeShop, SpawnerArithmeticForThreeNarrowItems) {
     test::TempDir data;
     test::ThemeGame game(data.str(), assets->str());
     // A second content and a narrow template, spawned again with round numbers.
-    GameObject& content = game.scene->CreateObject("Content2", &game.scene->Find("Canvas/ThemeShop/Scroll")->transform());
+    GameObject& content = game.scene->CreateObject(
+        "Content2", &game.scene->Find("Canvas/ThemeShop/Scroll")->transform());
     auto& rect = content.AddComponent<RectTransform>();
     rect.SetAnchorMin({0, 0.5f});
     rect.SetAnchorMax({0, 0.5f});
@@ -181,7 +182,8 @@ TEST(ThemeShop, TooFewCoinsChangeNothingButTheSound) {
     test::ThemeGame game(data.str(), "", [](PrefsCenter p) { p.SetCoinsCount(249); });
     int bought = 0, selected = 0;
     game.b().signalThemeBuy.Get().event().Add(&bought, [&] { ++bought; });
-    game.b().signalThemeSelect.Get().event().Add(&selected, [&](const std::string&) { ++selected; });
+    game.b().signalThemeSelect.Get().event().Add(&selected,
+                                                 [&](const std::string&) { ++selected; });
     Item(game, "Desert").ClickTheme();
     EXPECT_EQ(game.prefs().CoinsCount(), 249);
     EXPECT_FALSE(game.prefs().GetIsThemeUnlock("desert"));
@@ -194,8 +196,7 @@ TEST(ThemeShop, TooFewCoinsChangeNothingButTheSound) {
 // An owned theme is selected with its sound; the current one's item does nothing at all.
 TEST(ThemeShop, SelectingAnOwnedThemeAndClickingTheCurrentOne) {
     test::TempDir data;
-    test::ThemeGame game(data.str(), "",
-                         [](PrefsCenter p) { p.SetIsThemeUnlock("Space", true); });
+    test::ThemeGame game(data.str(), "", [](PrefsCenter p) { p.SetIsThemeUnlock("Space", true); });
     Item(game, "Space").ClickTheme();
     EXPECT_EQ(game.prefs().CurrentTheme(), "space");
     EXPECT_EQ(LookOf(game, "Space"), Look::Active);
@@ -205,7 +206,8 @@ TEST(ThemeShop, SelectingAnOwnedThemeAndClickingTheCurrentOne) {
     EXPECT_EQ(LastMenuSound(game, &plays), "Sounds/theme_select");
 
     int selected = 0;
-    game.b().signalThemeSelect.Get().event().Add(&selected, [&](const std::string&) { ++selected; });
+    game.b().signalThemeSelect.Get().event().Add(&selected,
+                                                 [&](const std::string&) { ++selected; });
     Item(game, "Space").ClickTheme();
     int after = 0;
     LastMenuSound(game, &after);
@@ -277,16 +279,19 @@ struct Shape {
 /// the first items whole inside the scroll view, each item's button pressable. The screens are
 /// kept for a look.
 TEST(ThemeShop, ShopFitsEveryScreenShape) {
-    const Shape shapes[] = {{"16x9", 1280, 720}, {"4x3", 960, 720}, {"19.5x9", 1560, 720},
-                            {"21x9", 1680, 720}};
+    const Shape shapes[] = {
+        {"16x9", 1280, 720}, {"4x3", 960, 720}, {"19.5x9", 1560, 720}, {"21x9", 1680, 720}};
     for (const Shape& s : shapes) {
         SCOPED_TRACE(s.name);
         test::TempDir data;
-        test::ThemeGame game(data.str(), "", [](PrefsCenter p) {
-            p.SetCoinsCount(640);
-            p.SetIsThemeUnlock("Desert", true);
-            p.SetIsTutorialPassed(true);
-        }, s.width, s.height);
+        test::ThemeGame game(
+            data.str(), "",
+            [](PrefsCenter p) {
+                p.SetCoinsCount(640);
+                p.SetIsThemeUnlock("Desert", true);
+                p.SetIsTutorialPassed(true);
+            },
+            s.width, s.height);
         game.Frames(2);
         game.b().menuHandler.Get().ChangeState(MenuStates::ThemeShow);
         game.Frames(2);
