@@ -138,11 +138,11 @@ TEST_F(Run, ThemeBoughtAfterAGameOverIsTheLookOfTheNextRun) {
     }
     Color sand;
     {
-        GameSession game(Options(
-            "48 press\n94 release\n"
-            "400 button MenuEventGameOver.BtnThemeshow\n"
-            "410 button UITheme.ClickTheme Canvas/ThemeShop/Scroll/Content/ThemeDesert\n"
-            "420 button MenuEvent.BtnThemeBack\n"));
+        GameSession game(
+            Options("48 press\n94 release\n"
+                    "400 button MenuEventGameOver.BtnThemeshow\n"
+                    "410 button UITheme.ClickTheme Canvas/ThemeShop/Scroll/Content/ThemeDesert\n"
+                    "420 button MenuEvent.BtnThemeBack\n"));
         GameBindings& b = B(game);
         Frames(game, 405);
         ASSERT_EQ(b.menuHandler.Get().State(), MenuStates::ThemeShow);
