@@ -11,10 +11,12 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiHandlerRegistry.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/ThemeSignals.h"
@@ -268,6 +270,32 @@ TEST(ThemeShop, ShopStateShowsThePanelAndGoesBackToTheGameOverMenu) {
     game.prefs().SetCoinsCount(5);
     game.b().signalThemeBuy.Get().Fire();
     EXPECT_EQ(game.b().themesScene.txtCoinsQTY->text(), "1234");
+}
+
+// Short of coins, the shop offers the social share popup while a rewarded share is left
+// (the popup's component registers its entry as a handler when the scene has one).
+TEST(ThemeShop, TooFewCoinsOpenTheSharePopupWhileARewardIsLeft) {
+    const struct {
+        int shareFb;
+        int opened;
+    } cases[] = {{0, 1}, {1, 1}, {2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shareFb);
+        test::TempDir data;
+        test::ThemeGame game(data.str(), "",
+                             [&](PrefsCenter p) { p.store().SetInt("Sharefb", c.shareFb); });
+        int opened = 0;
+        game.scene->Service<UiHandlerRegistry>().Register("FbShareManager.FbPopUpOpen",
+                                                          [&] { ++opened; });
+        Item(game, "Harbor").ClickTheme();
+        EXPECT_EQ(opened, c.opened);
+        Item(game, "Normal").ClickTheme();  // owned and current: nothing at all
+        EXPECT_EQ(opened, c.opened);
+    }
+    test::TempDir data;
+    test::ThemeGame game(data.str());
+    Item(game, "Harbor").ClickTheme();  // no popup in the scene: only the sound
+    EXPECT_EQ(LastMenuSound(game), "Sounds/not_available");
 }
 
 struct Shape {

@@ -13,6 +13,8 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/ball/Ball.h"
 #include "game/ball/PunchCursor.h"
 #include "game/core/GameEvent.h"
@@ -20,6 +22,7 @@
 #include "game/course/Level.h"
 #include "game/course/LevelsManager.h"
 #include "game/menus/MenuEvent.h"
+#include "game/menus/MenuHandler.h"
 #include "game/themes/ThemeLoader.h"
 #include "game/themes/ThemesController.h"
 
@@ -267,6 +270,23 @@ TEST(ThemesController, NewSpotAndRestartsPutTheThemesPhysicsMaterialBack) {
         raise();
         EXPECT_EQ(collider.sharedMaterial(), theme);
     }
+}
+
+// The HUD texts and clock images take the theme's colours, whole (alpha included).
+TEST(ThemesController, HudTakesTheThemesColours) {
+    test::TempDir data;
+    test::ThemeGame game(data.str());
+    game.themes().SetTheme("Desert");
+    const MenuEditorSettings m = Shipped("Desert").menuSettings;
+    MenuHandler& menu = game.b().menuHandler.Get();
+    const ThemesController::SceneObjSettings& hud = game.themes().sceneSettings();
+    EXPECT_EQ(menu.TxtGameState().color(), m.colTxtGameState);
+    EXPECT_EQ(menu.TxtLevelNumb().color(), m.colTxtLevelHUD);
+    EXPECT_EQ(hud.LabelLevel().color(), m.colTxtLevelHUD);
+    EXPECT_EQ(menu.Indicator().color(), m.colClockHUD);
+    EXPECT_EQ(hud.ImgClock().color(), m.colClockHUD);
+    EXPECT_EQ(game.b().tapToStartScene.TxtTapToStart().color(), m.colTapToStart);
+    EXPECT_NE(m.colClockHUD, Shipped("Normal").menuSettings.colClockHUD);
 }
 
 }  // namespace
