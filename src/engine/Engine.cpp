@@ -98,6 +98,13 @@ void Engine::ReleaseDevices() {
     audio_.reset();
     store_.reset();
     SDL_Quit();
+    // The headless drivers chosen above must not outlive this engine: a windowed engine made
+    // later in the same process (after the autoplayer's lab) needs the real ones.
+    if (options_.headless) {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    }
 }
 
 bool Engine::appPaused() const { return lifecycle_->paused(); }
