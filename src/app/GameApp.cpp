@@ -16,7 +16,7 @@ namespace pb {
 
 int RunGame(const CommandLine& cl) {
     try {
-        GameSession session(cl.engine);
+        GameSession session(cl.engine, cl.autoplay);
         Engine& engine = session.engine();
         // Frames are numbered as the trace and the input script number them: the first is 1.
         long long frame = 0;  // frames run so far

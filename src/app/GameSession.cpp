@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "engine/scene/Scene.h"
+#include "game/autoplay/AutoPlayer.h"
+#include "game/autoplay/ShotBook.h"
 #include "game/core/CompositionRoot.h"
 #include "game/core/GameComponents.h"
 
@@ -17,8 +20,24 @@ double MillisecondsSince(Clock::time_point start) {
 }
 }  // namespace
 
-GameSession::GameSession(const EngineOptions& options) {
+GameSession::GameSession(const EngineOptions& options, bool autoplay) {
+    // The holes are solved before the game's engine exists: the lab's scenes share the
+    // engine's store, time and static hubs, so they cannot run beside the game.
     Clock::time_point t = Clock::now();
+    std::optional<ShotBook> book;
+    if (autoplay) {
+        // One shot per hole is enough: a sample as coarse as the window it needs, the likely
+        // powers first.
+        SolveOptions solve;
+        solve.firstWindowOnly = true;
+        solve.middlePowersFirst = true;
+        solve.stride = solve.threshold.minWindowFrames;
+        solve.enoughWindowFrames = 3 * solve.threshold.minWindowFrames;
+        book = ShotBook::SolveInOwnEngine(options, solve);
+    }
+    startupTimes_.autoplay = MillisecondsSince(t);
+
+    t = Clock::now();
     engine_ = std::make_unique<Engine>(options);
     RegisterGameComponents(engine_->registry());
     startupTimes_.engine = MillisecondsSince(t);
@@ -32,19 +51,29 @@ GameSession::GameSession(const EngineOptions& options) {
     root_->Initialize();
     startupTimes_.initialize = MillisecondsSince(t);
 
-    char line[128];
-    std::snprintf(
-        line, sizeof line, "started in %.1f ms (engine %.1f, scene %.1f, initialise %.1f)",
-        startupTimes_.Total(), startupTimes_.engine, startupTimes_.scene, startupTimes_.initialize);
+    if (book) {
+        for (const LogLine& note : book->Notes()) engine_->log().Write(note.level, note.text);
+        autoPlayer_ = std::make_unique<AutoPlayer>(*engine_, root_->bindings(), std::move(*book));
+    }
+
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "started in %.1f ms (autoplay %.1f, engine %.1f, scene %.1f, initialise %.1f)",
+                  startupTimes_.Total(), startupTimes_.autoplay, startupTimes_.engine,
+                  startupTimes_.scene, startupTimes_.initialize);
     engine_->log().Debug(line);
 }
 
 GameSession::~GameSession() {
+    autoPlayer_.reset();
     root_.reset();
     scene_.reset();
     engine_.reset();
 }
 
-bool GameSession::RunFrame() { return engine_->RunFrame(*scene_, root_.get()); }
+bool GameSession::RunFrame() {
+    if (autoPlayer_) autoPlayer_->BeforeFrame();
+    return engine_->RunFrame(*scene_, root_.get());
+}
 
 }  // namespace pb
