@@ -59,11 +59,12 @@ void RecordAllocationStacks(int count) {
 }
 
 void PrintAllocationStacks() {
+    stacksWanted = 0;
     for (int i = 0; i < stacksKept; ++i) {
         std::fprintf(stderr, "allocation %d:\n", i + 1);
         std::fflush(stderr);
-        // Skip Count and Allocate themselves.
-        int skip = stacks[i].depth > 2 ? 2 : 0;
+        // Skip the counter itself.
+        int skip = stacks[i].depth > 1 ? 1 : 0;
         backtrace_symbols_fd(stacks[i].frames.data() + skip, stacks[i].depth - skip, STDERR_FILENO);
     }
     stacksKept = 0;

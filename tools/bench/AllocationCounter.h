@@ -10,7 +10,8 @@ long long AllocationCount();
 /// From now on, the call stacks of the next `count` allocations are kept (without allocating);
 /// 0 stops keeping them.
 void RecordAllocationStacks(int count);
-/// Writes the kept call stacks to stderr, one symbolised frame a line, and forgets them.
+/// Stops keeping stacks, writes the kept ones to stderr (one symbolised frame a line) and
+/// forgets them.
 void PrintAllocationStacks();
 
 }  // namespace pb::bench

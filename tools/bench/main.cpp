@@ -21,6 +21,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/ContentError.h"
 #include "engine/scene/Scene.h"
+#include "game/ball/Ball.h"
+#include "game/core/CompositionRoot.h"
+#include "game/core/GameBindings.h"
 
 namespace {
 
@@ -40,6 +43,7 @@ constexpr const char* kUsage =
     "  --seed N         seed of the random generator (default 1)\n"
     "  --size WxH       screen size in pixels (default 1280x720)\n"
     "  --where N        print the call stacks of the first N allocations of steady frames\n"
+    "  --idle           measure frames without the built-in player (nobody shoots)\n"
     "  --verbose        keep the game's log on stderr\n"
     "  --help           print this text\n";
 
@@ -52,6 +56,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     int where = 0;
+    bool idle = false;
     bool verbose = false;
 };
 
@@ -86,6 +91,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& status) {
             return std::nullopt;
         } else if (arg == "--verbose") {
             o.verbose = true;
+        } else if (arg == "--idle") {
+            o.idle = true;
         } else if (arg == "--assets") {
             auto v = value();
             if (!v) return fail("--assets needs a folder");
@@ -181,23 +188,28 @@ StartupStats MeasureStartup(const Options& o, int& sessionIndex) {
     return s;
 }
 
+constexpr size_t kAllocatingFramesShown = 8;
+
 struct FrameStats {
     Samples micros;
     Samples allocations;
     std::vector<long long> allocatingFrames;  // the first few, numbered as the trace does
     Samples physicsStepMicros;
-    int bodies = 0;
+    Samples flyingStepMicros;
 };
 
 FrameStats MeasureFrames(const Options& o, bool noRender, int& sessionIndex) {
     FrameStats s;
     ScratchFolder data(sessionIndex++);
-    pb::GameSession session(EngineOptionsFor(o, data, noRender));
+    // Steady play is the built-in player shooting hole after hole (solved before the clock
+    // starts), unless the idle game is asked for.
+    pb::GameSession session(EngineOptionsFor(o, data, noRender), !o.idle);
     if (!o.verbose) session.engine().log().SetStderr(false);
     for (int i = 0; i < o.warmup; ++i) session.RunFrame();
 
     s.micros.Reserve(o.frames);
     s.allocations.Reserve(o.frames);
+    s.allocatingFrames.reserve(kAllocatingFramesShown);
     if (o.where > 0) pb::bench::RecordAllocationStacks(o.where);
     for (int i = 0; i < o.frames; ++i) {
         long long before = pb::bench::AllocationCount();
@@ -206,24 +218,34 @@ FrameStats MeasureFrames(const Options& o, bool noRender, int& sessionIndex) {
         s.micros.Add(MicrosecondsSince(start));
         long long allocated = pb::bench::AllocationCount() - before;
         s.allocations.Add(static_cast<double>(allocated));
-        if (allocated > 0 && s.allocatingFrames.size() < 8)
+        if (allocated > 0 && s.allocatingFrames.size() < kAllocatingFramesShown)
             s.allocatingFrames.push_back(o.warmup + i + 1);
     }
     if (o.where > 0) {
-        pb::bench::RecordAllocationStacks(0);
         std::fprintf(stderr, "--- allocations of steady frames (%s) ---\n",
                      noRender ? "no render" : "software render");
         pb::bench::PrintAllocationStacks();
     }
 
-    // The physics world as steady play left it, stepped on its own.
-    if (auto* physics = session.scene().FindService<pb::PhysicsWorld>()) {
-        s.physicsStepMicros.Reserve(o.frames);
-        for (int i = 0; i < o.frames; ++i) {
-            Clock::time_point start = Clock::now();
-            physics->Step();
-            s.physicsStepMicros.Add(MicrosecondsSince(start));
-        }
+    // The physics world as steady play left it, stepped on its own: once with the ball
+    // waiting, once while a shot flies (the built-in player's next shot).
+    auto* physics = session.scene().FindService<pb::PhysicsWorld>();
+    if (!physics) return s;
+    pb::Ball& ball = session.root().bindings().ball.Get();
+    auto flying = [&] { return ball.State() && ball.CurrentState() == pb::BallStates::Punched; };
+    for (int i = 0; i < 60 * 20 && flying(); ++i) session.RunFrame();
+    s.physicsStepMicros.Reserve(o.frames);
+    for (int i = 0; i < o.frames; ++i) {
+        Clock::time_point start = Clock::now();
+        physics->Step();
+        s.physicsStepMicros.Add(MicrosecondsSince(start));
+    }
+    if (o.idle) return s;
+    for (int i = 0; i < 60 * 20 && !flying(); ++i) session.RunFrame();
+    for (int i = 0; i < o.frames && flying(); ++i) {
+        Clock::time_point start = Clock::now();
+        physics->Step();
+        s.flyingStepMicros.Add(MicrosecondsSince(start));
     }
     return s;
 }
@@ -269,16 +291,18 @@ int Run(const Options& o) {
     std::printf("  %-26s %9.0f %9.0f %9.0f\n", "heap allocations", startup.allocations.Min(),
                 startup.allocations.Median(), startup.allocations.Max());
 
-    std::printf("\nsteady play, %d frames after %d warm-up frames (us; allocations)\n", o.frames,
-                o.warmup);
+    std::printf("\nsteady play%s, %d frames after %d warm-up frames (us; allocations)\n",
+                o.idle ? " (idle)" : " (the built-in player shooting)", o.frames, o.warmup);
     std::printf("  %-26s %9s %9s %9s %9s  %7s %7s %7s\n", "", "mean", "median", "p95", "max",
                 "allocs", "frames", "max");
     PrintFrameRow("frame, software render", rendered.micros, &rendered.allocations);
     PrintFrameRow("frame, no render", bare.micros, &bare.allocations);
     if (!bare.physicsStepMicros.Empty())
-        PrintFrameRow("physics step", bare.physicsStepMicros, nullptr);
+        PrintFrameRow("physics step, ball waiting", bare.physicsStepMicros, nullptr);
     else
         std::printf("  %-26s (the scene has no physics world)\n", "physics step");
+    if (!bare.flyingStepMicros.Empty())
+        PrintFrameRow("physics step, ball flying", bare.flyingStepMicros, nullptr);
     PrintAllocatingFrames("software render", rendered);
     PrintAllocatingFrames("no render", bare);
     return 0;
