@@ -128,6 +128,22 @@ endif()
 
 # Benchmark: the tool runs the whole game headless and prints its table.
 add_test(NAME bench_runs
-  COMMAND $<TARGET_FILE:parbounce-bench> --runs 1 --warmup 2 --frames 3)
+  COMMAND $<TARGET_FILE:parbounce-bench> --runs 1 --warmup 2 --frames 3 --idle)
 set_tests_properties(bench_runs PROPERTIES ENVIRONMENT "${PARBOUNCE_TEST_ENV}"
   PASS_REGULAR_EXPRESSION "start-up, 1 runs.*frame, software render.*frame, no render")
+
+# Shot solver: every shipped hole can be holed in one shot within a window a person can hit.
+# One test per hole, so they run side by side.
+file(GLOB SOLVER_HOLES CONFIGURE_DEPENDS "${PARBOUNCE_ASSETS_DIR}/Resources/Levels/*.json")
+foreach(hole_file ${SOLVER_HOLES})
+  get_filename_component(hole "${hole_file}" NAME_WE)
+  add_test(NAME levels_solve_${hole}
+    COMMAND $<TARGET_FILE:parbounce-levels> solve --assets ${PARBOUNCE_ASSETS_DIR} --hole ${hole})
+  set_tests_properties(levels_solve_${hole} PROPERTIES ENVIRONMENT "${PARBOUNCE_TEST_ENV}")
+endforeach()
+# ... and a hole that cannot be won fails with status 1.
+add_test(NAME levels_solve_unwinnable
+  COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:parbounce-levels> -DASSETS=${PARBOUNCE_ASSETS_DIR}
+    -DSCRATCH=${PARBOUNCE_TEST_OUTPUT}/solve-unwinnable
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/support/SolveUnwinnable.cmake)
+set_tests_properties(levels_solve_unwinnable PROPERTIES ENVIRONMENT "${PARBOUNCE_TEST_ENV}")

@@ -1,25 +1,29 @@
 // parbounce-levels: builds the level templates from their sources and checks them.
 //   parbounce-levels generate [--assets DIR] [--check]
 //   parbounce-levels validate [--assets DIR] [--size WxH]   (default 1280x720)
+//   parbounce-levels solve [--assets DIR] [--seed N] [--hole NAME] [--full]
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Generator.h"
+#include "Solve.h"
 #include "Validator.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: parbounce-levels generate [--assets DIR] [--check]\n"
-    "       parbounce-levels validate [--assets DIR] [--size WxH]\n";
+    "       parbounce-levels validate [--assets DIR] [--size WxH]\n"
+    "       parbounce-levels solve [--assets DIR] [--seed N] [--hole NAME] [--full]\n";
 
 struct Args {
     std::string command;
     std::string assets = PARBOUNCE_DEFAULT_ASSETS;
     bool check = false;
     int width = 1280, height = 720;
+    pb::levels::SolveArgs solve;
 };
 
 bool Parse(const std::vector<std::string>& argv, Args& args, std::string& error) {
@@ -28,7 +32,7 @@ bool Parse(const std::vector<std::string>& argv, Args& args, std::string& error)
         return false;
     }
     args.command = argv[0];
-    if (args.command != "generate" && args.command != "validate") {
+    if (args.command != "generate" && args.command != "validate" && args.command != "solve") {
         error = "unknown command \"" + args.command + "\"";
         return false;
     }
@@ -43,6 +47,18 @@ bool Parse(const std::vector<std::string>& argv, Args& args, std::string& error)
                 error = "--size needs WxH, such as 1280x720";
                 return false;
             }
+        } else if (argv[i] == "--seed" && args.command == "solve" && i + 1 < argv.size()) {
+            unsigned long long seed = 0;
+            char extra = 0;
+            if (std::sscanf(argv[++i].c_str(), "%llu%c", &seed, &extra) != 1) {
+                error = "--seed needs a number";
+                return false;
+            }
+            args.solve.seed = seed;
+        } else if (argv[i] == "--hole" && args.command == "solve" && i + 1 < argv.size()) {
+            args.solve.hole = argv[++i];
+        } else if (argv[i] == "--full" && args.command == "solve") {
+            args.solve.full = true;
         } else {
             error = "unknown or incomplete option \"" + argv[i] + "\"";
             return false;
@@ -92,5 +108,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (args.command == "generate") return RunGenerate(args);
+    if (args.command == "solve") {
+        args.solve.assets = args.assets;
+        return pb::levels::RunSolve(args.solve);
+    }
     return RunValidate(args);
 }
