@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/platform/AndroidBridge.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/time/TweenManager.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameEvent.h"
+#include "game/menus/MenuEventGameOver.h"
+#include "game/menus/MenuStateGameOver.h"
+#include "unit/game/menus/BetweenRunsGame.h"
+
+namespace pb {
+namespace {
+
+using test::BetweenRunsGame;
+
+struct Counters {
+    int gameOvers, gifts;
+};
+
+void SetCounters(BetweenRunsGame& g, Counters c) {
+    g.prefs().SetGameOversCount(c.gameOvers);
+    g.prefs().SetGiftCount(c.gifts);
+}
+
+bool GiftShown(BetweenRunsGame& g) {
+    return g.b().gameOverScene.BtnGift().gameObject().activeSelf();
+}
+
+TEST(MenuStateGameOver, NoGiftWithoutBonusesWhateverTheCounters) {
+    BetweenRunsGame g;
+    for (Counters c : {Counters{10, 7}, Counters{100, 0}, Counters{0, 100}, Counters{3, 0}}) {
+        SetCounters(g, c);
+        g.menu().ChangeState(MenuStates::GameOver);
+        EXPECT_FALSE(GiftShown(g)) << c.gameOvers << " " << c.gifts;
+        EXPECT_EQ(g.prefs().GiftCount(), c.gifts);
+        g.menu().ChangeState(MenuStates::GameOver, false);
+        EXPECT_FALSE(GiftShown(g));
+    }
+}
+
+TEST(MenuStateGameOver, AGiftDueByTheCountersShowsWigglesAndIsCountedOnce) {
+    BetweenRunsGame g;  // giftShowEvery 3
+    SetCounters(g, {10, 7});
+    g.menu().ChangeState(MenuStates::GameOver, true);
+    ASSERT_TRUE(GiftShown(g));
+    EXPECT_EQ(g.prefs().GiftCount(), 10);
+    auto& menu = dynamic_cast<MenuStateGameOver&>(*g.menu().CurrentState());
+    EXPECT_TRUE(menu.SeqBonusAngles().IsActive());
+    EXPECT_TRUE(menu.SeqBonusScale().IsActive());
+
+    // It swings from -24 to +24 degrees and breathes up to 1.2 times in 1.1 s, and back.
+    Transform& gift = g.b().gameOverScene.BtnGift();
+    Vec3 scale = gift.localScale();
+    EXPECT_NEAR(gift.localEulerAngles().z, 360 - 24, 0.01);
+    g.Frames(66);
+    EXPECT_NEAR(gift.localEulerAngles().z, 24, 0.5);
+    EXPECT_NEAR(gift.localScale().x, scale.x * 1.2f, 0.01);
+    EXPECT_NEAR(gift.localScale().z, scale.z, 1e-6);
+    g.Frames(66);
+    EXPECT_NEAR(gift.localEulerAngles().z, 360 - 24, 0.5);
+    EXPECT_NEAR(gift.localScale().x, scale.x, 0.01);
+
+    // Back from a side screen (the theme shop or the gift open it without bonuses), and even
+    // with bonuses, the counters are level now: no gift.
+    g.menu().ChangeState(MenuStates::GameOver);
+    EXPECT_FALSE(GiftShown(g));
+    EXPECT_EQ(gift.localScale(), scale) << "the pulse ended with the menu";
+    g.menu().ChangeState(MenuStates::GameOver, true);
+    EXPECT_FALSE(GiftShown(g));
+    EXPECT_EQ(g.prefs().GiftCount(), 10);
+}
+
+TEST(MenuStateGameOver, TheCadenceCountsTheDifferenceEitherWay) {
+    struct Case {
+        Counters counters;
+        bool shown;
+    };
+    struct Every {
+        int giftShowEvery;
+        std::vector<Case> cases;
+    } runs[] = {
+        // 100 below, as the game controller's gift test leaves the counters.
+        {15, {{{5, 5 - 100}, true}, {{20, 6}, false}, {{6, 21}, true}}},
+        {1, {{{5, 5 - 100}, true}, {{1, 0}, true}, {{4, 4}, false}}},
+        {3, {{{5, 8}, true}, {{5, 7}, false}, {{9, 7}, false}, {{9, 6}, true}}},
+    };
+    for (const Every& run : runs) {
+        BetweenRunsGame g({.giftShowEvery = run.giftShowEvery});
+        for (const Case& c : run.cases) {
+            SetCounters(g, c.counters);
+            g.menu().ChangeState(MenuStates::GameOver, true);
+            EXPECT_EQ(GiftShown(g), c.shown)
+                << run.giftShowEvery << ": " << c.counters.gameOvers << " " << c.counters.gifts;
+            EXPECT_EQ(g.prefs().GiftCount(), c.shown ? c.counters.gameOvers : c.counters.gifts);
+        }
+    }
+}
+
+TEST(MenuStateGameOver, ShowsTheLevelReachedTheBestLevelAndTheCoins) {
+    BetweenRunsGame g;
+    g.prefs().SetLvlBestScore(12);
+    g.prefs().SetCoinsCount(345);
+    g.ctrl().SetLevelScore(7);
+    g.menu().ChangeState(MenuStates::GameOver);
+    auto& sc = g.b().gameOverScene;
+    EXPECT_TRUE(sc.PanelGameOver().activeSelf());
+    EXPECT_TRUE(g.menu().BackGroundFaded().activeSelf());
+    EXPECT_EQ(sc.TxtLvlAchieve().text(), "LEVEL 7");
+    EXPECT_EQ(sc.TxtBestLvlNumb().text(), "12");
+    EXPECT_EQ(sc.TxtCoinsQTY().text(), "345");
+    EXPECT_FALSE(sc.BtnRewVideo().gameObject().activeSelf()) << "never shown";
+    EXPECT_FALSE(sc.SignNewTheme().activeSelf()) << "no theme in the shop list";
+    // Off this platform the reset button keeps the scene's state.
+    EXPECT_FALSE(sc.BtnResetAchievs()->activeSelf());
+
+    g.menu().ChangeState(MenuStates::InGameStart);
+    EXPECT_FALSE(sc.PanelGameOver().activeSelf());
+    EXPECT_FALSE(g.menu().BackGroundFaded().activeSelf());
+}
+
+TEST(MenuStateGameOver, TheSoundButtonSwapsItsIconAndOnlyTheSwitchOnClickIsHeard) {
+    BetweenRunsGame g;
+    g.menu().ChangeState(MenuStates::GameOver);
+    const auto& settings = g.b().gameOverSettings;
+    Image& icon = g.b().gameOverScene.IconSound();
+    AudioSource& source = *g.menu().AudioSource();
+    EXPECT_EQ(icon.sprite(), settings.soundOn);
+
+    int shots = source.oneShotCount();
+    ASSERT_TRUE(g.Tap("MenuEventGameOver.BtnSoundOn"));
+    EXPECT_EQ(icon.sprite(), settings.soundOff);
+    EXPECT_FALSE(g.prefs().IsSoundOn());
+    ASSERT_EQ(source.oneShotCount(), shots + 1);
+    EXPECT_EQ(source.lastOneShotClip(), g.menu().Click().sound);
+    EXPECT_EQ(source.lastOneShotScale(), 0) << "switched off: silent";
+
+    ASSERT_TRUE(g.Tap("MenuEventGameOver.BtnSoundOn"));
+    EXPECT_EQ(icon.sprite(), settings.soundOn);
+    EXPECT_TRUE(g.prefs().IsSoundOn());
+    EXPECT_EQ(source.lastOneShotScale(), g.menu().Click().volume) << "switched on: heard";
+
+    // A new menu shows the stored setting.
+    g.Tap("MenuEventGameOver.BtnSoundOn");
+    g.menu().ChangeState(MenuStates::GameOver);
+    EXPECT_EQ(icon.sprite(), settings.soundOff);
+}
+
+TEST(MenuStateGameOver, LikeOpensTheLinkAndTheVideoButtonOnlyAsksTheFacade) {
+    BetweenRunsGame g;
+    g.menu().ChangeState(MenuStates::GameOver);
+    ASSERT_TRUE(g.Tap("MenuEventGameOver.BtnLike"));
+    ASSERT_EQ(g.engine().app().openedUrls().size(), 1u);
+    EXPECT_EQ(g.engine().app().openedUrls()[0], g.b().gameOverSettings.linkToLike);
+
+    LogCapture log(g.engine().log());
+    MenuEventGameOver::OnBtnRewVideo4Coins.Raise();
+    EXPECT_TRUE(log.Contains("Myreviveee"));
+    EXPECT_EQ(g.menu().State(), MenuStates::GameOver);
+    // Nobody listens to these.
+    MenuState* current = g.menu().CurrentState();
+    for (const char* handler :
+         {"MenuEventGameOver.BtnLeadeBoards", "MenuEventGameOver.BtnAchievsShow"})
+        EXPECT_TRUE(g.Tap(handler)) << handler;
+    EXPECT_EQ(g.menu().CurrentState(), current);
+}
+
+TEST(MenuStateGameOver, TheGiftButtonOpensTheGiftAndRestartStartsANewRun) {
+    BetweenRunsGame g;
+    SetCounters(g, {3, 0});
+    g.menu().ChangeState(MenuStates::GameOver, true);
+    ASSERT_TRUE(g.Tap("MenuEventGameOver.BtnGift"));
+    EXPECT_EQ(g.menu().State(), MenuStates::Gift);
+    EXPECT_FALSE(g.b().gameOverScene.PanelGameOver().activeSelf());
+    EXPECT_EQ(g.scene().Service<TweenManager>().size(), 0) << "the wiggle was cleared";
+
+    g.menu().ChangeState(MenuStates::GameOver);
+    int restarts = 0;
+    GameEvent::OnRestartGame.Add(&restarts, [&restarts] { ++restarts; });
+    g.ctrl().SetLevelScore(5);
+    ASSERT_TRUE(g.Tap("MenuEventGameOver.BtnRestart"));
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(g.ctrl().LevelScore(), 1);
+    EXPECT_EQ(g.menu().State(), MenuStates::InGameStart);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(MenuStateGameOver, ShareHidesThePanelForAboutSixTenthsOfASecond) {
+    BetweenRunsGame g({.render = true});
+    g.ctrl().SetLevelScore(12);
+    g.menu().ChangeState(MenuStates::GameOver);
+    GameObject& panel = g.b().gameOverScene.PanelGameOver();
+    AudioSource& source = *g.menu().AudioSource();
+
+    ASSERT_TRUE(g.Tap("MenuEventGameOver.BtnShare"));
+    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_FALSE(g.menu().BackGroundFaded().activeSelf());
+    // 0.01 s, then the camera sound and the screenshot; 0.5 s for the file; the share; 0.1 s.
+    int hiddenFrames = 0;
+    while (!panel.activeSelf() && hiddenFrames < 120) {
+        g.Frames(1);
+        ++hiddenFrames;
+    }
+    EXPECT_GE(hiddenFrames, 36);  // 0.6 s at 60 frames a second
+    EXPECT_LE(hiddenFrames, 39);
+    EXPECT_TRUE(g.menu().BackGroundFaded().activeSelf());
+    EXPECT_EQ(source.lastOneShotClip() ? source.lastOneShotClip()->name() : "",
+              "Sounds/camera_shutter");
+
+    const auto& share = g.b().share;
+    std::string message = share.GetMessage(12);
+    EXPECT_EQ(message, share.reachLevel + " 12 " + share.hashTagGame + " " + share.question);
+    std::filesystem::path dataDir = g.engine().app().persistentDataPath();
+    EXPECT_TRUE(std::filesystem::exists(dataDir / "screenshot2.png"));
+    EXPECT_EQ(ReadFile(dataDir / "screenshot2.txt"), message + "\n" + share.GameUrl() + "\n");
+    EXPECT_EQ(g.engine().app().clipboardText(), message + " " + share.GameUrl());
+    EXPECT_TRUE(g.engine().androidBridge().calls().empty()) << "no Android here";
+}
+
+TEST(MenuStateGameOver, AMenuLeftDuringTheShareStaysHidden) {
+    BetweenRunsGame g({.render = true});
+    g.menu().ChangeState(MenuStates::GameOver);
+    ASSERT_TRUE(g.Tap("MenuEventGameOver.BtnShare"));
+    g.Frames(10);
+    g.menu().ChangeState(MenuStates::InGameStart);  // the restart key does this
+    g.Frames(60);
+    EXPECT_FALSE(g.b().gameOverScene.PanelGameOver().activeSelf());
+    EXPECT_FALSE(g.menu().BackGroundFaded().activeSelf());
+    EXPECT_TRUE(std::filesystem::exists(
+        std::filesystem::path(g.engine().app().persistentDataPath()) / "screenshot2.png"));
+}
+
+/// Stand-ins for the theme shop's items: only what the sign asks of them.
+struct Offer {
+    bool unlocked;
+    int price;
+    int balance;
+    bool IsThemeUnlock() const { return unlocked; }
+    bool CanAfford() const { return balance >= price; }
+};
+
+TEST(MenuStateGameOver, TheNewThemeSignWantsTheFirstLockedThemeTheBalancePays) {
+    Offer owned{true, 100, 500}, dear{false, 600, 500}, exact{false, 500, 500},
+        cheap{false, 10, 500};
+    std::vector<Offer*> none;
+    EXPECT_EQ(MenuStateGameOver::FirstNewTheme(none), nullptr);
+    std::vector<Offer*> list{&owned, &dear};
+    EXPECT_EQ(MenuStateGameOver::FirstNewTheme(list), nullptr);
+    list.push_back(&exact);
+    list.push_back(&cheap);
+    EXPECT_EQ(MenuStateGameOver::FirstNewTheme(list), &exact);
+}
+
+}  // namespace
+}  // namespace pb
