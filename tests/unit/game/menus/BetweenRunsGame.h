@@ -28,6 +28,8 @@ struct BetweenRunsGame {
         int width = 480, height = 270;
         /// The menu settings' giftShowEvery for this run.
         int giftShowEvery = 3;
+        /// The scripted frame time.
+        float frameSeconds = 1.0f / 60.0f;
     };
 
     explicit BetweenRunsGame(Options options) : options(options) {
@@ -60,6 +62,7 @@ struct BetweenRunsGame {
         o.width = options.width;
         o.height = options.height;
         o.seed = 11;
+        o.fixedFrameSeconds = options.frameSeconds;
         o.dataDir = data.str();
         o.assetsDir = assets.str();
         return o;
