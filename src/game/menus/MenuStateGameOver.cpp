@@ -24,7 +24,6 @@
 #include "game/services/ShareCtrl.h"
 #include "game/themes/UITheme.h"
 
-
 namespace pb {
 
 namespace {
@@ -132,7 +131,7 @@ void MenuStateGameOver::Start() {
         prefs.SetGiftCount(prefs.GameOversCount());
     }
 
-    if (AnyNewTheme()) scSettings_.SignNewTheme().SetActive(true);
+    if (FirstNewTheme(menuHandler_.MenuThemes())) scSettings_.SignNewTheme().SetActive(true);
 
     auto self = Self<MenuStateGameOver>();
     MenuEventGameOver::OnBtnThemesShow.Add(self, &MenuStateGameOver::ClickBtnThemesShow);
@@ -144,8 +143,10 @@ void MenuStateGameOver::Start() {
     MenuEventGameOver::OnBtnShare.Add(self, &MenuStateGameOver::ClickBtnShare);
 }
 
-bool MenuStateGameOver::AnyNewTheme() const {
-    return FirstNewTheme(menuHandler_.MenuThemes()) != nullptr;
+UITheme* MenuStateGameOver::FirstNewTheme(const std::vector<UITheme*>& items) {
+    for (UITheme* item : items)
+        if (item && !item->IsThemeUnlock() && item->CanAfford()) return item;
+    return nullptr;
 }
 
 void MenuStateGameOver::Stop() {

@@ -28,6 +28,7 @@ class SceneRefs;
 class Sprite;
 class Text;
 class Transform;
+class UITheme;
 
 class MenuStateGameOver : public MenuState {
   public:
@@ -144,15 +145,9 @@ class MenuStateGameOver : public MenuState {
     /// reached, and shows the panel again (only while this menu is still current).
     static Routine IEShare(std::shared_ptr<MenuStateGameOver> self);
 
-    /// The first item, in list order, whose theme is locked and that the balance can pay
-    /// for; null when there is none. `Item` is the theme shop's item (IsThemeUnlock(),
-    /// CanAfford()).
-    template <class Item>
-    static Item* FirstNewTheme(const std::vector<Item*>& items) {
-        for (Item* item : items)
-            if (item && !item->IsThemeUnlock() && item->CanAfford()) return item;
-        return nullptr;
-    }
+    /// The first shop item, in list order, whose theme is locked and that the balance can pay
+    /// for; null when there is none.
+    static UITheme* FirstNewTheme(const std::vector<UITheme*>& items);
 
     /// Whether a gift is due: the two counters at least `giftShowEvery` apart, either way.
     static bool IsGiftDue(int gameOversCount, int giftCount, int giftShowEvery);
@@ -163,7 +158,6 @@ class MenuStateGameOver : public MenuState {
 
   private:
     void Click();
-    bool AnyNewTheme() const;
 
     Settings settings_;
     SceneObjSettings scSettings_;

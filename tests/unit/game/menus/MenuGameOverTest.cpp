@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include "game/core/GameEvent.h"
 #include "game/menus/MenuEventGameOver.h"
 #include "game/menus/MenuStateGameOver.h"
+#include "game/themes/UITheme.h"
 #include "unit/game/menus/BetweenRunsGame.h"
 
 namespace pb {
@@ -119,7 +122,6 @@ TEST(MenuStateGameOver, ShowsTheLevelReachedTheBestLevelAndTheCoins) {
     EXPECT_EQ(sc.TxtBestLvlNumb().text(), "12");
     EXPECT_EQ(sc.TxtCoinsQTY().text(), "345");
     EXPECT_FALSE(sc.BtnRewVideo().gameObject().activeSelf()) << "never shown";
-    EXPECT_FALSE(sc.SignNewTheme().activeSelf()) << "no theme in the shop list";
     // Off this platform the reset button keeps the scene's state.
     EXPECT_FALSE(sc.BtnResetAchievs()->activeSelf());
 
@@ -245,25 +247,30 @@ TEST(MenuStateGameOver, AMenuLeftDuringTheShareStaysHidden) {
         std::filesystem::path(g.engine().app().persistentDataPath()) / "screenshot2.png"));
 }
 
-/// Stand-ins for the theme shop's items: only what the sign asks of them.
-struct Offer {
-    bool unlocked;
-    int price;
-    int balance;
-    bool IsThemeUnlock() const { return unlocked; }
-    bool CanAfford() const { return balance >= price; }
-};
+TEST(MenuStateGameOver, TheNewThemeSignShowsOnceTheBalancePaysForALockedTheme) {
+    BetweenRunsGame g;
+    std::vector<UITheme*>& items = g.menu().MenuThemes();
+    ASSERT_FALSE(items.empty()) << "the shop lists the themes";
+    int cheapest = INT_MAX;
+    for (UITheme* item : items)
+        if (!item->IsThemeUnlock()) cheapest = std::min(cheapest, item->Price());
+    ASSERT_LT(cheapest, INT_MAX);
+    ASSERT_GT(cheapest, 0);
+    GameObject& sign = g.b().gameOverScene.SignNewTheme();
 
-TEST(MenuStateGameOver, TheNewThemeSignWantsTheFirstLockedThemeTheBalancePays) {
-    Offer owned{true, 100, 500}, dear{false, 600, 500}, exact{false, 500, 500},
-        cheap{false, 10, 500};
-    std::vector<Offer*> none;
-    EXPECT_EQ(MenuStateGameOver::FirstNewTheme(none), nullptr);
-    std::vector<Offer*> list{&owned, &dear};
-    EXPECT_EQ(MenuStateGameOver::FirstNewTheme(list), nullptr);
-    list.push_back(&exact);
-    list.push_back(&cheap);
-    EXPECT_EQ(MenuStateGameOver::FirstNewTheme(list), &exact);
+    g.prefs().SetCoinsCount(cheapest - 1);
+    g.menu().ChangeState(MenuStates::GameOver);
+    EXPECT_FALSE(sign.activeSelf());
+    g.prefs().SetCoinsCount(cheapest);
+    g.menu().ChangeState(MenuStates::GameOver);
+    EXPECT_TRUE(sign.activeSelf()) << "exactly the price";
+    EXPECT_NE(MenuStateGameOver::FirstNewTheme(items), nullptr);
+
+    // Every theme owned: nothing new to buy, however rich.
+    for (UITheme* item : items) g.prefs().SetIsThemeUnlock(item->ThemeName(), true);
+    g.prefs().SetCoinsCount(1000000);
+    g.menu().ChangeState(MenuStates::GameOver);
+    EXPECT_FALSE(sign.activeSelf());
 }
 
 }  // namespace
