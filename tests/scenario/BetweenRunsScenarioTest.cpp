@@ -193,7 +193,8 @@ TEST_F(BetweenRuns, TheSharedScreenshotShowsTheCourseWithoutTheMenu) {
     ASSERT_TRUE(fs::exists(shot));
     EXPECT_TRUE(B(game).gameOverScene.PanelGameOver().activeInHierarchy()) << "shown again";
     EXPECT_TRUE(fs::exists(shot.parent_path() / "screenshot2.txt"));
-    fs::copy_file(shot, out / "between-share-screenshot2.png", fs::copy_options::overwrite_existing);
+    fs::copy_file(shot, out / "between-share-screenshot2.png",
+                  fs::copy_options::overwrite_existing);
 
     auto shared = LoadPng(shot.string());
     auto withMenu = LoadPng(menu.string());
