@@ -8,7 +8,7 @@ Sequence& Sequence::Append(const TweenStep& step) {
     if (TweenManager* m = Manager()) {
         TweenManager::Step s;
         s.type = TweenManager::Step::Type::Animate;
-        s.spec = step;
+        s.request = step;
         s.duration = step.duration;
         m->AddStep(id(), std::move(s));
     }

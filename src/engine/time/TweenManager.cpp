@@ -18,7 +18,7 @@ TweenManager::~TweenManager() { alive_.reset(); }
 Tween TweenManager::Play(const TweenStep& step) {
     Entry& e = NewEntry();
     Step s;
-    s.spec = step;
+    s.request = step;
     s.duration = step.duration;
     e.steps.push_back(std::move(s));
     e.duration = step.duration;
@@ -72,7 +72,7 @@ int TweenManager::KillTarget(const GameObject& target) {
     for (auto& e : entries_) {
         if (!e || e->killed) continue;
         for (const Step& s : e->steps) {
-            if (s.type == Step::Type::Animate && s.spec.target.lock().get() == &target) {
+            if (s.type == Step::Type::Animate && s.request.target.lock().get() == &target) {
                 e->killed = true;
                 ++n;
                 break;
@@ -165,11 +165,11 @@ bool TweenManager::PlayUntil(Entry& e, double t) {
 }
 
 bool TweenManager::Apply(Step& s, double f) {
-    std::shared_ptr<GameObject> object = s.spec.target.lock();
+    std::shared_ptr<GameObject> object = s.request.target.lock();
     if (!object || object->destroyed()) return false;
     Transform& t = object->transform();
     using Kind = TweenStep::Kind;
-    const Kind kind = s.spec.kind;
+    const Kind kind = s.request.kind;
     if (!s.captured) {
         s.captured = true;
         switch (kind) {
@@ -184,30 +184,30 @@ bool TweenManager::Apply(Step& s, double f) {
                 break;
             case Kind::Rotate:
                 s.fromRotation = t.rotation();
-                s.toRotation = s.spec.toRotation;
+                s.toRotation = s.request.toRotation;
                 break;
             case Kind::RotateLocal:
                 s.fromRotation = t.localRotation();
-                s.toRotation = s.spec.toRotation;
+                s.toRotation = s.request.toRotation;
                 break;
             case Kind::RotateZ: {
                 s.fromRotation = t.rotation();
                 Vec3 e = t.eulerAngles();
-                s.toRotation = Quat::Euler(e.x, e.y, s.spec.toZDegrees);
+                s.toRotation = Quat::Euler(e.x, e.y, s.request.toZDegrees);
                 break;
             }
             case Kind::RotateLocalZ: {
                 s.fromRotation = t.localRotation();
                 Vec3 e = t.localEulerAngles();
-                s.toRotation = Quat::Euler(e.x, e.y, s.spec.toZDegrees);
+                s.toRotation = Quat::Euler(e.x, e.y, s.request.toZDegrees);
                 break;
             }
         }
     }
     // The end value exactly, whatever the curve gives at 1.
     const bool end = f >= 1;
-    const float k = EaseValue(s.spec.ease, static_cast<float>(f));
-    const Vec3 v = end ? s.spec.toVector : Vec3::Lerp(s.fromVector, s.spec.toVector, k);
+    const float k = EaseValue(s.request.ease, static_cast<float>(f));
+    const Vec3 v = end ? s.request.toVector : Vec3::Lerp(s.fromVector, s.request.toVector, k);
     const Quat q = end ? s.toRotation : Quat::Slerp(s.fromRotation, s.toRotation, k);
     switch (kind) {
         case Kind::Move:

@@ -48,7 +48,7 @@ class TweenManager : public SceneService {
 
     struct Step {
         enum class Type : unsigned char { Animate, Interval, Callback } type = Type::Animate;
-        TweenStep spec;
+        TweenStep request;
         /// Start within the sequence, seconds.
         double at = 0;
         double duration = 0;
