@@ -60,7 +60,8 @@ ShotLab::ShotLab(Engine& engine, std::string holeResource)
     : engine_(engine),
       input_(engine.input()),
       holeResource_(std::move(holeResource)),
-      frameSeconds_(engine.options().fixedFrameSeconds) {
+      frameSeconds_(engine.options().fixedFrameSeconds),
+      restartKey_(Input::KeyFromName("R").value()) {
     if (!engine.options().headless)
         throw std::logic_error("the shot lab needs a headless engine (fixed frame time)");
     // Every shot is played with the shot clock, the stricter of the two ways a hole is played.
@@ -144,11 +145,10 @@ float ShotLab::AimOf(const Ball& ball, const PunchCursor& cursor) {
 }
 
 void ShotLab::Restart() {
-    static const KeyCode r = Input::KeyFromName("R").value();
     // A second try: a shot clock that ran out in the frame before R still reports it in R's
     // frame, which ends the run again.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        input_.KeyDown(r);
+        input_.KeyDown(restartKey_);
         reported_ = false;
         for (int i = 0; i < kRestartFrames; ++i) {
             Frame();

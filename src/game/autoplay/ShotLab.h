@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/math/Quaternion.h"
 
 namespace pb {
@@ -19,7 +20,6 @@ class CompositionRoot;
 class Engine;
 class GameController;
 struct GameBindings;
-class Input;
 class Level;
 class PunchCursor;
 class Scene;
@@ -48,7 +48,8 @@ struct ShotResult {
 
 /// Main thread only. The engine must be headless with a fixed frame time (the solver's
 /// frames stand for the game's frames one to one) and must not run another scene meanwhile:
-/// the lab's scene uses the static hubs, the store and the game time of `engine`.
+/// the lab's scene uses the static hubs, the store and the game time of `engine`. The lab
+/// marks the tutorial passed in that store, so every shot is played with the shot clock.
 class ShotLab {
   public:
     /// Seconds a shot may last at most when the shot clock would allow more.
@@ -122,6 +123,7 @@ class ShotLab {
     Input& input_;
     std::string holeResource_;
     float frameSeconds_;
+    KeyCode restartKey_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<CompositionRoot> root_;
     Ball* ball_ = nullptr;
