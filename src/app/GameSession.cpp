@@ -7,8 +7,8 @@
 #include "engine/scene/Scene.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/autoplay/ShotBook.h"
-#include "game/core/CompositionRoot.h"
-#include "game/core/GameComponents.h"
+#include "game/wiring/CompositionRoot.h"
+#include "game/wiring/GameComponents.h"
 
 namespace pb {
 

@@ -22,8 +22,8 @@
 #include "engine/scene/ContentError.h"
 #include "engine/scene/Scene.h"
 #include "game/ball/Ball.h"
-#include "game/core/CompositionRoot.h"
-#include "game/core/GameBindings.h"
+#include "game/wiring/CompositionRoot.h"
+#include "game/wiring/GameBindings.h"
 
 namespace {
 

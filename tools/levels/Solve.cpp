@@ -12,7 +12,7 @@
 #include "engine/resources/Resources.h"
 #include "game/autoplay/HoleSolver.h"
 #include "game/autoplay/ShotLab.h"
-#include "game/core/GameComponents.h"
+#include "game/wiring/GameComponents.h"
 
 namespace pb::levels {
 

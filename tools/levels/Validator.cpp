@@ -12,7 +12,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/ContentError.h"
 #include "engine/scene/Scene.h"
-#include "game/core/GameComponents.h"
+#include "game/wiring/GameComponents.h"
 #include "game/course/CameraCtrl.h"
 #include "game/course/CameraRatioMaker.h"
 #include "game/course/CourseError.h"

@@ -9,8 +9,8 @@
 #include "game/autoplay/ShotLab.h"
 #include "game/ball/Ball.h"
 #include "game/ball/PunchCursor.h"
-#include "game/core/GameBindings.h"
-#include "game/core/GameController.h"
+#include "game/wiring/GameBindings.h"
+#include "game/flow/GameController.h"
 #include "game/course/Level.h"
 #include "game/course/LevelsManager.h"
 

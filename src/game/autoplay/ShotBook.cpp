@@ -9,7 +9,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/ContentError.h"
 #include "game/autoplay/ShotLab.h"
-#include "game/core/GameComponents.h"
+#include "game/wiring/GameComponents.h"
 
 namespace pb {
 

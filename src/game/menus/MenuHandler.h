@@ -14,7 +14,7 @@ namespace pb {
 class AsyncProcessor;
 class AudioSource;
 class Engine;
-class GameController;
+class LevelScoreSource;
 class GameObject;
 class Image;
 class JsonReader;
@@ -79,7 +79,7 @@ class MenuHandler : public std::enable_shared_from_this<MenuHandler> {
     MenuHandler& operator=(const MenuHandler&) = delete;
 
     /// Member injection: the game controller refers back to this handler.
-    void SetGameCtrl(GameController& gameCtrl) { gameCtrl_ = &gameCtrl; }
+    void SetGameCtrl(LevelScoreSource& gameCtrl) { gameCtrl_ = &gameCtrl; }
 
     /// Level number "1", then the test hub's listeners (never removed).
     void Initialize();
@@ -141,7 +141,7 @@ class MenuHandler : public std::enable_shared_from_this<MenuHandler> {
     SceneObjSettings sceneSettings_;
     MenuStateFactory& stateFactory_;
     AsyncProcessor* async_;
-    GameController* gameCtrl_ = nullptr;
+    LevelScoreSource* gameCtrl_ = nullptr;
     std::shared_ptr<MenuState> current_;
     MenuStates state_ = MenuStates::TapToStart;
     std::vector<UITheme*> menuThemes_;

@@ -14,10 +14,10 @@
 #include "game/core/AsyncProcessor.h"
 #include "game/core/AudioPlayer.h"
 #include "game/core/ExtensionMethods.h"
-#include "game/core/GameController.h"
 #include "game/core/GameEvent.h"
 #include "game/core/PrefsCenter.h"
 #include "game/core/SceneRefs.h"
+#include "game/menus/LevelScoreSource.h"
 #include "game/menus/MenuEventGameOver.h"
 #include "game/menus/MenuHandler.h"
 #include "game/services/AdsCtrl.h"
@@ -82,7 +82,7 @@ MenuStateGameOver::SceneObjSettings MenuStateGameOver::SceneObjSettings::Read(
 
 MenuStateGameOver::MenuStateGameOver(Settings settings, SceneObjSettings scSettings,
                                      MenuHandler& menuHandler, AudioPlayer& auPlayer,
-                                     AsyncProcessor& asyncProc, GameController& gameCtrl,
+                                     AsyncProcessor& asyncProc, LevelScoreSource& gameCtrl,
                                      ShareSettings::Settings share, bool useBonuses)
     : MenuState(menuHandler),
       settings_(std::move(settings)),

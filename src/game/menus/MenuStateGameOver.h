@@ -20,7 +20,7 @@ namespace pb {
 class AsyncProcessor;
 class AudioPlayer;
 class Engine;
-class GameController;
+class LevelScoreSource;
 class GameObject;
 class Image;
 class JsonReader;
@@ -90,7 +90,7 @@ class MenuStateGameOver : public MenuState {
       public:
         Factory(Settings settings, SceneObjSettings scSettings, Lazy<MenuHandler> menuHandler,
                 Lazy<AudioPlayer> auPlayer, Lazy<AsyncProcessor> asyncProc,
-                Lazy<GameController> gameCtrl, ShareSettings::Settings share)
+                Lazy<LevelScoreSource> gameCtrl, ShareSettings::Settings share)
             : settings_(std::move(settings)),
               scSettings_(scSettings),
               menuHandler_(std::move(menuHandler)),
@@ -110,13 +110,13 @@ class MenuStateGameOver : public MenuState {
         Lazy<MenuHandler> menuHandler_;
         Lazy<AudioPlayer> auPlayer_;
         Lazy<AsyncProcessor> asyncProc_;
-        Lazy<GameController> gameCtrl_;
+        Lazy<LevelScoreSource> gameCtrl_;
         ShareSettings::Settings share_;
     };
 
     /// The references are singles of the bindings and outlive the state.
     MenuStateGameOver(Settings settings, SceneObjSettings scSettings, MenuHandler& menuHandler,
-                      AudioPlayer& auPlayer, AsyncProcessor& asyncProc, GameController& gameCtrl,
+                      AudioPlayer& auPlayer, AsyncProcessor& asyncProc, LevelScoreSource& gameCtrl,
                       ShareSettings::Settings share, bool useBonuses = false);
 
     /// Opens the panel: texts, sound icon, the gift when due (and its animation), the
@@ -163,7 +163,7 @@ class MenuStateGameOver : public MenuState {
     SceneObjSettings scSettings_;
     AudioPlayer& auPlayer_;
     AsyncProcessor& asyncProc_;
-    GameController& gameCtrl_;
+    LevelScoreSource& gameCtrl_;
     ShareSettings::Settings share_;
     Vec3 initBtnGiftScale_{1, 1, 1};
     Vec3 initBtnRewVideoScale_{1, 1, 1};

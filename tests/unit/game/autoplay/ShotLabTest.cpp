@@ -10,8 +10,8 @@
 #include "game/autoplay/HoleSolver.h"
 #include "game/autoplay/ShotLab.h"
 #include "game/ball/PunchCursor.h"
-#include "game/core/GameBindings.h"
-#include "game/core/GameComponents.h"
+#include "game/wiring/GameBindings.h"
+#include "game/wiring/GameComponents.h"
 #include "support/TestSupport.h"
 
 namespace pb {

@@ -21,7 +21,7 @@
 #include "game/ball/PunchStateFactory.h"
 #include "game/core/AsyncProcessor.h"
 #include "game/core/AudioPlayer.h"
-#include "game/core/GameComponents.h"
+#include "game/wiring/GameComponents.h"
 #include "game/core/GameEvent.h"
 #include "game/core/InstallerFile.h"
 #include "game/core/PrefsCenter.h"

@@ -11,7 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "game/core/AudioClipHolder.h"
 #include "game/core/AudioPlayer.h"
-#include "game/core/GameComponents.h"
+#include "game/wiring/GameComponents.h"
 #include "game/core/PrefsCenter.h"
 #include "game/core/mysound.h"
 #include "support/TestSupport.h"

@@ -11,7 +11,7 @@
 #include "engine/render/ImageIO.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/Scene.h"
-#include "game/core/GameComponents.h"
+#include "game/wiring/GameComponents.h"
 #include "game/course/CameraCtrl.h"
 #include "game/course/LevelsManager.h"
 #include "support/TestSupport.h"

@@ -15,7 +15,6 @@
 #include "engine/scene/Scene.h"
 #include "game/core/AsyncProcessor.h"
 #include "game/core/AudioPlayer.h"
-#include "game/core/GameComponents.h"
 #include "game/core/GameEvent.h"
 #include "game/core/PrefsCenter.h"
 #include "game/core/SceneRefs.h"
@@ -24,6 +23,7 @@
 #include "game/menus/MenuHandler.h"
 #include "game/menus/MenuStateFactory.h"
 #include "game/services/AdsCtrl.h"
+#include "game/wiring/GameComponents.h"
 #include "support/TestSupport.h"
 
 namespace pb::test {
@@ -150,14 +150,14 @@ struct MenuFixture : FrameHooks {
 
     /// Builds the factory and the handler (after the test adjusted the records) and runs the
     /// handler's Initialize. `ball` and `gameCtrl` may stay null for states that need neither.
-    MenuHandler& Build(Ball* ball = nullptr, GameController* gameCtrl = nullptr) {
+    MenuHandler& Build(Ball* ball = nullptr, LevelScoreSource* gameCtrl = nullptr) {
         auto menu = Lazy<MenuHandler>([this]() -> MenuHandler& { return *handler; });
         auto player = Lazy<AudioPlayer>::Of(*auPlayer);
         auto theBall = Lazy<Ball>([ball]() -> Ball& {
             if (!ball) throw std::logic_error("this test gave no ball");
             return *ball;
         });
-        auto theGameCtrl = Lazy<GameController>([gameCtrl]() -> GameController& {
+        auto theGameCtrl = Lazy<LevelScoreSource>([gameCtrl]() -> LevelScoreSource& {
             if (!gameCtrl) throw std::logic_error("this test gave no game controller");
             return *gameCtrl;
         });

@@ -14,7 +14,7 @@
 #include "game/menus/MenuStateEarnCoins.h"
 #include "game/menus/MenuStateGameOver.h"
 #include "game/menus/MenuTestEvent.h"
-#include "unit/game/run/RunRig.h"
+#include "unit/game/flow/RunRig.h"
 
 namespace pb {
 namespace {

@@ -11,8 +11,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiSystem.h"
-#include "game/core/CompositionRoot.h"
-#include "game/core/GameComponents.h"
+#include "game/wiring/CompositionRoot.h"
+#include "game/wiring/GameComponents.h"
 #include "game/menus/MenuHandler.h"
 #include "support/TestSupport.h"
 

@@ -12,8 +12,8 @@
 #include "engine/Engine.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Scene.h"
-#include "game/core/CompositionRoot.h"
-#include "game/core/GameComponents.h"
+#include "game/wiring/CompositionRoot.h"
+#include "game/wiring/GameComponents.h"
 #include "game/core/PrefsCenter.h"
 #include "support/TestSupport.h"
 

@@ -6,8 +6,8 @@
 #include "engine/scene/ContentError.h"
 #include "engine/scene/Scene.h"
 #include "game/core/AsyncProcessor.h"
-#include "game/core/CompositionRoot.h"
-#include "game/core/GameComponents.h"
+#include "game/wiring/CompositionRoot.h"
+#include "game/wiring/GameComponents.h"
 #include "game/core/Single.h"
 #include "support/TestSupport.h"
 

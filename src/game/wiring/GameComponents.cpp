@@ -1,4 +1,4 @@
-#include "game/core/GameComponents.h"
+#include "game/wiring/GameComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
 #include "game/ball/BallComponents.h"

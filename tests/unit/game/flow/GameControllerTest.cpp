@@ -12,7 +12,7 @@
 #include "game/menus/MenuStateGameOver.h"
 #include "game/services/AdWrapper.h"
 #include "game/services/AdsCtrl.h"
-#include "unit/game/run/RunRig.h"
+#include "unit/game/flow/RunRig.h"
 
 namespace pb {
 namespace {

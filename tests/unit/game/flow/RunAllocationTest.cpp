@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "unit/game/run/RunRig.h"
+#include "unit/game/flow/RunRig.h"
 
 namespace pb {
 namespace {

@@ -12,6 +12,7 @@
 #include "engine/time/Routine.h"
 #include "game/core/AudioClipHolder.h"
 #include "game/core/PrefsCenter.h"
+#include "game/menus/LevelScoreSource.h"
 
 namespace pb {
 
@@ -30,7 +31,8 @@ class Scene;
 
 /// Built once per scene as a shared_ptr: its routines and event listeners hold it. Main
 /// thread only.
-class GameController : public std::enable_shared_from_this<GameController> {
+class GameController : public std::enable_shared_from_this<GameController>,
+                       public LevelScoreSource {
   public:
     enum class GameStates : std::int32_t {
         TapToStart = 0,
@@ -96,7 +98,7 @@ class GameController : public std::enable_shared_from_this<GameController> {
     void InterstitialAdShowTest();
 
     /// The number of the level being played: 1 at every new game, plus one per hole.
-    int LevelScore() const { return levelScore_; }
+    int LevelScore() const override { return levelScore_; }
     void SetLevelScore(int value) { levelScore_ = value; }
     GameStates State() const { return state_; }
 

@@ -2,12 +2,12 @@
 #include "engine/scene/Scene.h"
 #include "game/core/AsyncProcessor.h"
 #include "game/core/AudioPlayer.h"
-#include "game/core/GameBindings.h"
 #include "game/core/InstallerFile.h"
-#include "game/core/Installers.h"
 #include "game/core/Lazy.h"
 #include "game/core/SceneRefs.h"
 #include "game/core/ThemeSignals.h"
+#include "game/wiring/GameBindings.h"
+#include "game/wiring/Installers.h"
 
 namespace pb::MenuInstaller {
 
@@ -24,7 +24,7 @@ void InstallMenu(GameBindings& b) {
     Lazy<MenuHandler> menu([&b]() -> MenuHandler& { return b.menuHandler.Get(); });
     Lazy<AudioPlayer> player([&b]() -> AudioPlayer& { return b.audioPlayer.Get(); });
     Lazy<Ball> ball([&b]() -> Ball& { return b.ball.Get(); });
-    Lazy<GameController> gameCtrl([&b]() -> GameController& { return b.gameController.Get(); });
+    Lazy<LevelScoreSource> gameCtrl([&b]() -> LevelScoreSource& { return b.gameController.Get(); });
     Lazy<AsyncProcessor> host([&b]() -> AsyncProcessor& { return b.asyncProcessor.Get(); });
     b.menuStateFactory.Bind([&b, menu, player, ball, gameCtrl, host] {
         return std::make_shared<MenuStateFactory>(

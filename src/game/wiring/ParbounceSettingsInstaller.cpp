@@ -1,7 +1,7 @@
-#include "game/core/GameBindings.h"
 #include "game/core/InstallerFile.h"
-#include "game/core/Installers.h"
 #include "game/services/ShareSettings.h"
+#include "game/wiring/GameBindings.h"
+#include "game/wiring/Installers.h"
 
 namespace pb::ParbounceSettingsInstaller {
 

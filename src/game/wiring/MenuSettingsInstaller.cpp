@@ -1,6 +1,6 @@
-#include "game/core/GameBindings.h"
 #include "game/core/InstallerFile.h"
-#include "game/core/Installers.h"
+#include "game/wiring/GameBindings.h"
+#include "game/wiring/Installers.h"
 
 namespace pb::MenuSettingsInstaller {
 

@@ -1,9 +1,9 @@
-#include "game/core/GameBindings.h"
 #include "game/core/InstallerFile.h"
-#include "game/core/Installers.h"
 #include "game/core/Lazy.h"
 #include "game/core/SceneRefs.h"
 #include "game/services/ShareSettings.h"
+#include "game/wiring/GameBindings.h"
+#include "game/wiring/Installers.h"
 
 namespace pb::ParbounceInstaller {
 

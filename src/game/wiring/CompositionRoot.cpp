@@ -1,4 +1,4 @@
-#include "game/core/CompositionRoot.h"
+#include "game/wiring/CompositionRoot.h"
 
 #include "engine/events/HubResetList.h"
 #include "engine/platform/Trace.h"
@@ -11,10 +11,10 @@
 #include "game/core/GameEvent.h"
 #include "game/core/GameTestEvent.h"
 #include "game/core/InstallerFile.h"
-#include "game/core/Installers.h"
 #include "game/core/SceneRefs.h"
 #include "game/menus/MenuComponents.h"
 #include "game/services/AdsCtrl.h"
+#include "game/wiring/Installers.h"
 
 namespace pb {
 

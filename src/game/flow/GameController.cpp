@@ -1,4 +1,4 @@
-#include "game/core/GameController.h"
+#include "game/flow/GameController.h"
 
 #include <stdexcept>
 #include <string>

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "game/core/GameBindings.h"
+#include "game/wiring/GameBindings.h"
 
 namespace pb {
 
 class CompositionRoot : public FrameHooks {
-public:
+  public:
     static constexpr const char* kSceneFile = "Scenes/Game.json";
 
     /// Loads the scene into `scene` and wires the graph. Throws ContentError naming the file,
@@ -32,7 +32,7 @@ public:
 
     GameBindings& bindings() { return *bindings_; }
 
-private:
+  private:
     Engine& engine_;
     std::unique_ptr<GameBindings> bindings_;
     bool initialized_ = false;
