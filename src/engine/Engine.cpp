@@ -16,6 +16,7 @@
 #include "engine/platform/AndroidBridge.h"
 #include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Trace.h"
 #include "engine/render/RenderAssets.h"
@@ -62,6 +63,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
 
     app_ = std::make_unique<Application>(log_, options_.dataDir, !options_.headless);
     androidBridge_ = std::make_unique<AndroidBridge>();
+    http_ = MakeHttpClient(log_);
     random_ = std::make_unique<Random>(options_.seed ? *options_.seed : ClockSeed());
     trace_ = std::make_unique<Trace>(time_);
     if (!options_.traceFile.empty() && !trace_->Open(options_.traceFile))
@@ -91,6 +93,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
 Engine::~Engine() { ReleaseDevices(); }
 
 void Engine::ReleaseDevices() {
+    http_.reset();
     screenCapture_.reset();
     textRenderer_.reset();
     renderAssets_.reset();
@@ -164,7 +167,8 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
     if (hooks) hooks->Tick();
     scene.UpdateComponents();
 
-    // 5. Routines, then tweens.
+    // 5. Web answers (so a routine waiting on one resumes this frame), routines, then tweens.
+    http_->Update();
     if (auto* routines = scene.FindService<RoutineScheduler>()) routines->ResumeWaiting();
     if (auto* tweens = scene.FindService<TweenManager>()) tweens->Advance();
 

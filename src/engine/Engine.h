@@ -32,6 +32,7 @@ class TextRenderer;
 class ScreenCapture;
 class PhysicsMaterialCache;
 class AndroidBridge;
+class HttpClient;
 
 struct EngineOptions {
     bool headless = false;
@@ -86,6 +87,8 @@ public:
     PhysicsMaterialCache& physicsMaterials() { return *physicsMaterials_; }
     /// Calls into the Android platform classes (recorded; no Java VM in this build).
     AndroidBridge& androidBridge() { return *androidBridge_; }
+    /// Web requests; answers are delivered once a frame, before the routines resume.
+    HttpClient& http() { return *http_; }
 
     /// Runs one frame of `scene`. Returns false when the player closed the window. While the
     /// app is paused (background, minimised, unfocused) it only follows events: no time passes
@@ -117,6 +120,7 @@ private:
     std::unique_ptr<ScreenCapture> screenCapture_;
     std::unique_ptr<PhysicsMaterialCache> physicsMaterials_;
     std::unique_ptr<AndroidBridge> androidBridge_;
+    std::unique_ptr<HttpClient> http_;
 
     void PollEvents();
     void SetAppPaused(bool paused);
