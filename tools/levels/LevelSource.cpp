@@ -88,9 +88,9 @@ LevelSource ReadLevelSource(const JsonReader& json, std::string name, SourceKind
     src.name = std::move(name);
     src.kind = kind;
     if (kind == SourceKind::Hole) {
-        json.ExpectOnlyKeys({"ground", "tee", "cup", "flag", "coins", "decor"});
+        json.ExpectOnlyKeys({"ground", "tee", "cup", "flag", "coins", "water", "decor"});
     } else {
-        json.ExpectOnlyKeys({"ground", "decor"});
+        json.ExpectOnlyKeys({"ground", "water", "decor"});
     }
     src.ground = ReadGround(json.At("ground"));
     float width = src.ground.back().at.x;
@@ -124,6 +124,22 @@ LevelSource ReadLevelSource(const JsonReader& json, std::string name, SourceKind
             } else {
                 src.coins = coins->AsVec2s();
             }
+        }
+    }
+    if (auto water = json.Maybe("water")) {
+        // One pond [from, to] or several [[from, to], ...].
+        std::vector<JsonReader> ponds;
+        if (water->Size() > 0 && water->At(size_t{0}).IsArray()) {
+            for (const JsonReader& w : water->Items()) ponds.push_back(w);
+        } else {
+            ponds.push_back(*water);
+        }
+        for (const JsonReader& w : ponds) {
+            std::vector<float> span = w.AsFloats();
+            if (span.size() != 2) w.Fail("a pond is [from, to]");
+            if (span[0] < 0 || span[1] > width || span[1] - span[0] < 1)
+                w.Fail("a pond spans at least 1 unit inside the level");
+            src.water.push_back({span[0], span[1]});
         }
     }
     if (auto decor = json.Maybe("decor")) {

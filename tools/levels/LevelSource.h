@@ -33,6 +33,12 @@ struct CoinArc {
     std::vector<float> at;
 };
 
+/// A pond filling a dip of the ground between two x values, up to the lower of its two shores.
+struct WaterSource {
+    float from = 0;
+    float to = 0;
+};
+
 enum class DecorKind { Tree, Bush, Rock, Cloud };
 
 struct DecorSource {
@@ -52,6 +58,7 @@ struct LevelSource {
     float flagHeight = 1.8f;
     std::vector<Vec2> coins;
     std::optional<CoinArc> coinArc;
+    std::vector<WaterSource> water;
     std::vector<DecorSource> decor;
 };
 

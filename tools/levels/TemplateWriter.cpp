@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "JsonText.h"
@@ -26,6 +27,7 @@ constexpr const char* kFlagMat = "flagMat";
 constexpr const char* kHoleAboveMat = "holeAboveMat";
 constexpr const char* kHoleUnderMat = "holeUnder";
 constexpr const char* kCoinMat = "coinMat";
+constexpr const char* kWaterMat = "waterMat";
 constexpr const char* kCoursePhysics = "Course";
 
 // Depths below the surface of the three strips that lie on the earth.
@@ -64,6 +66,10 @@ constexpr float kCloudZ = 5.0f;
 constexpr float kHoleUnderZ = 0.5f;
 constexpr float kHoleAboveZ = 0.45f;
 constexpr float kCoinZ = -0.2f;
+// Water lies over the ground strips and behind the ball.
+constexpr float kWaterZ = -0.1f;
+// A pond's surface lies this far below the lower of its two shores.
+constexpr float kWaterBelowShore = 0.12f;
 
 json Vec(Vec2 v, float z = 0) { return {Round4(v.x), Round4(v.y), Round4(z)}; }
 
@@ -288,6 +294,58 @@ std::vector<Vec2> CoinPositions(const LevelSource& src, const Outline& o, float 
     return out;
 }
 
+/// A pond: the water between the ground and a level surface, from shore to shore.
+MeshData WaterMesh(const WaterSource& w, const Outline& o) {
+    float level = std::min(o.SurfaceY(w.from), o.SurfaceY(w.to)) - kWaterBelowShore;
+    const std::vector<Vec2>& p = o.points;
+    // The shores: where the ground goes below the level after `from`, and back above it
+    // before `to`.
+    std::optional<Vec2> left, right;
+    std::vector<Vec2> bed;
+    for (size_t i = 1; i < p.size(); ++i) {
+        Vec2 a = p[i - 1], b = p[i];
+        if (b.x < w.from || a.x > w.to) continue;
+        bool aAbove = a.y >= level, bAbove = b.y >= level;
+        if (aAbove != bAbove) {
+            float t = (level - a.y) / (b.y - a.y);
+            Vec2 cross = Vec2::Lerp(a, b, t);
+            if (!left && !bAbove) {
+                left = cross;
+            } else if (left && !right && bAbove) {
+                right = cross;
+            } else {
+                throw OutlineError("the pond from x " + Num(w.from) + " to " + Num(w.to) +
+                                   " must fill one dip");
+            }
+        }
+        if (left && !right && !bAbove) bed.push_back(b);
+    }
+    if (!left || !right)
+        throw OutlineError("the pond from x " + Num(w.from) + " to " + Num(w.to) +
+                           " has no dip below both shores");
+    std::vector<Vec2> outline{*left};
+    for (Vec2 b : bed) {
+        if (Vec2::Distance(outline.back(), b) > 1e-3f) outline.push_back(b);
+    }
+    if (Vec2::Distance(outline.back(), *right) > 1e-3f) outline.push_back(*right);
+    MeshData mesh;
+    if (outline.size() < 3 || !mesh.Polygon(outline))
+        throw OutlineError("the pond from x " + Num(w.from) + " cannot be triangulated");
+    mesh.FitUvToBounds();
+    return mesh;
+}
+
+json WaterNodes(const LevelSource& src, const Outline& o) {
+    json nodes = json::array();
+    for (size_t i = 0; i < src.water.size(); ++i) {
+        MeshData mesh = WaterMesh(src.water[i], o);
+        json node = Node("Water" + std::to_string(i), {0, 0}, kWaterZ);
+        node["components"] = MeshComponents(mesh, kWaterMat, 4);
+        nodes.push_back(node);
+    }
+    return nodes;
+}
+
 struct DecorShape {
     MeshData mesh;
     float top;  // height of the shape above its base
@@ -377,10 +435,10 @@ json DecorNodes(const LevelSource& src, const Outline& o) {
 }  // namespace
 
 float BottomShift(SourceKind kind, int index) {
-    // Holes take the even, fillers the odd multiples of 0.002: all apart, all below 0.1 (the
-    // step of the ground heights) for up to 25 of each.
-    constexpr float kStep = 0.002f;
-    return kStep * static_cast<float>(2 * (index % 25) + (kind == SourceKind::Filler ? 1 : 0));
+    // Holes take the even, fillers the odd multiples of 0.001: all apart, all below 0.1 (the
+    // step of the ground heights) for up to 50 of each.
+    constexpr float kStep = 0.001f;
+    return kStep * static_cast<float>(2 * (index % 50) + (kind == SourceKind::Filler ? 1 : 0));
 }
 
 json BuildTemplate(const LevelSource& src, float bottomShift) {
@@ -394,6 +452,7 @@ json BuildTemplate(const LevelSource& src, float bottomShift) {
     float mid = o.Width() / 2;
 
     json children = json::array({FieldParts(o), GroundCollider(o)});
+    for (json& pond : WaterNodes(src, o)) children.push_back(std::move(pond));
     float top = o.MaxY();
     if (src.kind == SourceKind::Hole) {
         float teeY = o.SurfaceY(src.tee);

@@ -12,7 +12,6 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/ContentError.h"
 #include "engine/scene/Scene.h"
-#include "game/wiring/GameComponents.h"
 #include "game/course/CameraCtrl.h"
 #include "game/course/CameraRatioMaker.h"
 #include "game/course/CourseError.h"
@@ -20,6 +19,7 @@
 #include "game/course/Level.h"
 #include "game/course/LevelTemplates.h"
 #include "game/course/LevelsManager.h"
+#include "game/wiring/GameComponents.h"
 
 namespace pb::levels {
 

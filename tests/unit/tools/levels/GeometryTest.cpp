@@ -8,7 +8,9 @@
 namespace pb::levels {
 namespace {
 
-float TriangleArea2(Vec2 a, Vec2 b, Vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+float TriangleArea2(Vec2 a, Vec2 b, Vec2 c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
 
 bool Inside(const std::vector<Vec2>& poly, Vec2 p) {
     bool in = false;
@@ -32,8 +34,18 @@ TEST(Triangulate, CoversSimplePolygonsExactly) {
         // A ground outline with a cup and a wall, closed by the deep bottom, as the generator
         // builds the earth.
         {"cup and wall",
-         {{0, 0}, {4, 0}, {4, -0.7f}, {5, -0.7f}, {5, 0}, {7, 0}, {7, 2}, {7.5f, 2}, {7.5f, 0}, {10, 0},
-          {10, -30}, {0, -30}}},
+         {{0, 0},
+          {4, 0},
+          {4, -0.7f},
+          {5, -0.7f},
+          {5, 0},
+          {7, 0},
+          {7, 2},
+          {7.5f, 2},
+          {7.5f, 0},
+          {10, 0},
+          {10, -30},
+          {0, -30}}},
     };
     for (const Case& c : cases) {
         auto tris = Triangulate(c.polygon);
@@ -41,7 +53,8 @@ TEST(Triangulate, CoversSimplePolygonsExactly) {
         ASSERT_EQ(tris->size(), (c.polygon.size() - 2) * 3) << c.name;
         float sum = 0;
         for (size_t i = 0; i < tris->size(); i += 3) {
-            Vec2 a = c.polygon[(*tris)[i]], b = c.polygon[(*tris)[i + 1]], d = c.polygon[(*tris)[i + 2]];
+            Vec2 a = c.polygon[(*tris)[i]], b = c.polygon[(*tris)[i + 1]],
+                 d = c.polygon[(*tris)[i + 2]];
             float area = TriangleArea2(a, b, d);
             EXPECT_GE(area, -1e-5f) << c.name << ": a triangle runs clockwise";
             sum += area;
@@ -55,7 +68,8 @@ TEST(Triangulate, CoversSimplePolygonsExactly) {
 }
 
 TEST(Outline, RoundedCornersKeepTheEndsAndRunLeftToRight) {
-    Outline o = BuildOutline({{{0, 0}, 0}, {{4, 0}, 1.5f}, {{8, 2}, 1.5f}, {{12, 2}, 0}}, std::nullopt);
+    Outline o =
+        BuildOutline({{{0, 0}, 0}, {{4, 0}, 1.5f}, {{8, 2}, 1.5f}, {{12, 2}, 0}}, std::nullopt);
     EXPECT_EQ(o.points.front(), (Vec2{0, 0}));
     EXPECT_EQ(o.points.back(), (Vec2{12, 2}));
     EXPECT_GT(o.points.size(), 8u);
@@ -79,7 +93,8 @@ TEST(Outline, TheCupIsCutIntoAFlatStretch) {
     EXPECT_FLOAT_EQ(o.MinY(), -0.7f);
     EXPECT_FLOAT_EQ(o.SurfaceY(6), -0.7f);
     // Too close to a slope, or on one.
-    EXPECT_THROW(BuildOutline({{{0, 0}, 0}, {{6.6f, 0}, 0}, {{9, 1}, 0}}, CupSource{6, 1, 0.7f}), OutlineError);
+    EXPECT_THROW(BuildOutline({{{0, 0}, 0}, {{6.6f, 0}, 0}, {{9, 1}, 0}}, CupSource{6, 1, 0.7f}),
+                 OutlineError);
     EXPECT_THROW(BuildOutline({{{0, 0}, 0}, {{10, 2}, 0}}, CupSource{6, 1, 0.7f}), OutlineError);
 }
 
