@@ -12,14 +12,14 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/ball/Ball.h"
-#include "game/wiring/CompositionRoot.h"
-#include "game/flow/GameController.h"
 #include "game/core/GameEvent.h"
 #include "game/core/PrefsCenter.h"
 #include "game/course/Level.h"
 #include "game/course/LevelsManager.h"
+#include "game/flow/GameController.h"
 #include "game/menus/MenuHandler.h"
 #include "game/themes/ThemesController.h"
+#include "game/wiring/CompositionRoot.h"
 #include "support/TestSupport.h"
 
 namespace pb {
@@ -147,12 +147,17 @@ TEST_F(Run, ThemeBoughtAfterAGameOverIsTheLookOfTheNextRun) {
         Frames(game, 405);
         ASSERT_EQ(b.menuHandler.Get().State(), MenuStates::ThemeShow);
         EXPECT_TRUE(b.themesScene.PanelThemes().activeSelf());
-        Frames(game, 10);
         PrefsCenter prefs(game.engine().store());
-        EXPECT_EQ(prefs.CoinsCount(), 50);
+        // The shot may have collected a coin or two on its way out.
+        const int before = prefs.CoinsCount();
+        EXPECT_GE(before, 300);
+        Frames(game, 10);
+        const int after =
+            before - b.themesController.Get().FindTheme("desert")->coinSetting.themeCost;
+        EXPECT_EQ(prefs.CoinsCount(), after);
         EXPECT_TRUE(prefs.GetIsThemeUnlock("desert"));
         EXPECT_EQ(prefs.CurrentTheme(), "desert");
-        EXPECT_EQ(b.themesScene.TxtCoinsQTY().text(), "50");
+        EXPECT_EQ(b.themesScene.TxtCoinsQTY().text(), std::to_string(after));
         sand = b.themeDataSettings.GrassUpMat().color();
         EXPECT_EQ(sand, b.themesController.Get().FindTheme("desert")->fieldsColors.colUp);
         Frames(game, 10);
