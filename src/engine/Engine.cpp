@@ -70,6 +70,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
         throw std::runtime_error("cannot create the trace file " + options_.traceFile);
     resources_ = std::make_unique<Resources>(log_, options_.assetsDir);
     store_ = std::make_unique<Store>(log_, app_->persistentDataPath() + "/prefs.sqlite3");
+    store_->SetUnsavedListener([this](const std::string& line) { notices_.Show(line); });
     input_ = std::make_unique<Input>();
     lifecycle_ = std::make_unique<AppLifecycle>();
     // Key names are looked up in SDL's keymap, which exists once video is up.
@@ -152,6 +153,9 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
         lastCounter_ = now;
     }
     time_.BeginFrame(frameSeconds);
+    notices_.Advance(time_.unscaledDeltaTime());
+    // Writes that a fault held back are tried again now and then, never every frame.
+    store_->Service();
     audio_->Advance(time_.unscaledDeltaTime());
     // The UI takes its presses and clicks its buttons before the game looks at the pointer.
     UiSystem* ui = scene.FindService<UiSystem>();
@@ -178,6 +182,7 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
         scene.Service<RenderWorld>().Render(*render_);
         // Looked up again: the scene's first canvas may have appeared since step 1.
         if ((ui = scene.FindService<UiSystem>())) ui->Render(*render_, *textRenderer_);
+        notices_.Render(*render_, *textRenderer_);
     }
 
     // 7. End of frame, capture, present.

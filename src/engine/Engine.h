@@ -13,6 +13,7 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/time/Time.h"
+#include "engine/ui/NoticeBoard.h"
 
 namespace pb {
 
@@ -89,6 +90,8 @@ public:
     AndroidBridge& androidBridge() { return *androidBridge_; }
     /// Web requests; answers are delivered once a frame, before the routines resume.
     HttpClient& http() { return *http_; }
+    /// Short messages to the player drawn over everything (a store that cannot save...).
+    NoticeBoard& notices() { return notices_; }
 
     /// Runs one frame of `scene`. Returns false when the player closed the window. While the
     /// app is paused (background, minimised, unfocused) it only follows events: no time passes
@@ -121,6 +124,7 @@ private:
     std::unique_ptr<PhysicsMaterialCache> physicsMaterials_;
     std::unique_ptr<AndroidBridge> androidBridge_;
     std::unique_ptr<HttpClient> http_;
+    NoticeBoard notices_;
 
     void PollEvents();
     void SetAppPaused(bool paused);

@@ -23,10 +23,14 @@ Application::Application(Log& log, std::string dataDir, bool openLinks)
     }
     while (dataDir_.size() > 1 && dataDir_.back() == '/') dataDir_.pop_back();
     cacheDir_ = dataDir_ + "/cache";
+    // A folder that cannot be made (read-only media, a file in its place) does not stop the
+    // game: the store then plays with what it can read and says that progress is not saved.
     for (const std::string& dir : {dataDir_, cacheDir_}) {
-        std::error_code ec;
-        fs::create_directories(dir, ec);
-        if (!fs::is_directory(dir, ec)) throw std::runtime_error("cannot create the folder " + dir);
+        std::error_code made, checked;
+        fs::create_directories(dir, made);
+        if (!fs::is_directory(dir, checked))
+            log_.Warning("the folder " + dir + " cannot be created" +
+                         (made ? " (" + made.message() + ")" : std::string()));
     }
 }
 

@@ -11,8 +11,9 @@ class Log;
 
 class Application {
   public:
-    /// `dataDir` empty: SDL's pref path. The data and cache folders are created when missing;
-    /// throws std::runtime_error when that fails.
+    /// `dataDir` empty: SDL's pref path (throws std::runtime_error when SDL has none). The
+    /// data and cache folders are created when missing; a warning line says when they cannot
+    /// be.
     /// `openLinks` false (headless): links are logged and recorded but not opened.
     Application(Log& log, std::string dataDir, bool openLinks);
 

@@ -3,8 +3,6 @@
 #include <sqlite3.h>
 
 #include <climits>
-#include <ctime>
-#include <filesystem>
 
 #include "engine/platform/Log.h"
 
@@ -14,7 +12,27 @@ namespace {
 
 constexpr const char* kMemory = ":memory:";
 
-/// Rewinds a statement after use so the next call starts clean, even on an early return.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
+    "WITHOUT ROWID;";
+
+/// Some other database that happens to have a prefs table of another shape is not ours.
+std::string CheckPrefsTable(sqlite3* db) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT group_concat(name) FROM pragma_table_info('prefs');", -1,
+                           &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return std::string("the prefs table cannot be read: ") + sqlite3_errmsg(db);
+    }
+    std::string names;
+    if (sqlite3_step(raw) == SQLITE_ROW && sqlite3_column_text(raw, 0))
+        names = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+    sqlite3_finalize(raw);
+    if (names != "key,value") return "the prefs table has other columns than key and value";
+    return {};
+}
+
+/// Binds a key and rewinds the statement after use, even on an early return.
 class StatementUse {
   public:
     StatementUse(sqlite3_stmt* s, std::string_view key) : s_(s) {
@@ -31,237 +49,254 @@ class StatementUse {
     sqlite3_stmt* s_;
 };
 
-std::string Timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-    return text;
-}
-
-/// "<path>.broken-<UTC time>", with a counter when that name is already taken.
-std::string AsideName(const std::string& path) {
-    std::string base = path + ".broken-" + Timestamp();
-    std::string name = base;
-    std::error_code ec;
-    for (int n = 1; std::filesystem::exists(name, ec); ++n) name = base + "-" + std::to_string(n);
-    return name;
+std::string_view KindName(int type) {
+    switch (type) {
+        case SQLITE_INTEGER:
+            return "an integer";
+        case SQLITE_TEXT:
+            return "text";
+        case SQLITE_FLOAT:
+            return "a real number";
+        case SQLITE_BLOB:
+            return "binary data";
+        default:
+            return "null";
+    }
 }
 
 }  // namespace
 
-void Store::DbCloser::operator()(sqlite3* db) const { sqlite3_close(db); }
 void Store::StmtFinalizer::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 
-Store::Store(Log& log, std::string path) : log_(log), path_(std::move(path)) {
-    persistent_ = path_ != kMemory;
-    std::string error;
-    if (OpenAt(path_, error)) return;
-    Close();
-    if (!persistent_) throw StoreError("cannot create an in-memory store: " + error);
-    SetAsideAndReopen(error);
+Store::Store(Log& log, std::string path) : Store(log, std::move(path), Options{}) {}
+
+Store::Store(Log& log, std::string path, Options options) : log_(log) {
+    SqliteDatabase::Options db;
+    db.path = std::move(path);
+    db.what = "progress";
+    db.schema = kSchema;
+    db.checkSchema = CheckPrefsTable;
+    db.lockWait = options.lockWait;
+    db.firstRetry = options.firstRetry;
+    db.vfs = std::move(options.vfs);
+    db.onUnsaved = [this](const std::string& line) {
+        if (unsavedListener_)
+            unsavedListener_(line);
+        else
+            heldNotice_ = line;
+    };
+    try {
+        db_ = std::make_unique<SqliteDatabase>(log_, std::move(db));
+    } catch (const std::runtime_error& e) {
+        throw StoreError(e.what());
+    }
+    Load();
+    PrepareStatements();
 }
 
-Store::~Store() { Close(); }
+Store::~Store() {
+    // A last try for what waits: the fault may have cleared since the last retry.
+    if (!unsaved_.empty()) {
+        if (!Flush())
+            log_.Warning("the progress file " + path() + " could not take " +
+                         std::to_string(unsaved_.size()) + " changed values before the end");
+    }
+}
 
 std::unique_ptr<Store> Store::InMemory(Log& log) { return std::make_unique<Store>(log, kMemory); }
 
-void Store::Close() {
-    get_.reset();
-    set_.reset();
-    del_.reset();
-    db_.reset();
+void Store::SetUnsavedListener(std::function<void(const std::string&)> listener) {
+    unsavedListener_ = std::move(listener);
+    if (unsavedListener_ && heldNotice_) {
+        std::string line = std::move(*heldNotice_);
+        heldNotice_.reset();
+        unsavedListener_(line);
+    }
 }
 
-void Store::SetAsideAndReopen(const std::string& error) {
-    // The damaged file is kept for inspection, never overwritten in place; its journal files go
-    // with it so that SQLite does not apply them to the fresh database.
-    std::string aside = AsideName(path_);
-    std::error_code ec;
-    bool exists = std::filesystem::exists(path_, ec);
-    if (exists) std::filesystem::rename(path_, aside, ec);
-    if (!exists || ec) {
-        log_.Error("the store " + path_ +
-                   (exists ? " could not be read (" + error + ") and could not be moved aside (" +
-                                 ec.message() + ")"
-                           : " cannot be created (" + error + ")") +
-                   "; progress of this run will not be saved");
-        persistent_ = false;
-        std::string memoryError;
-        if (!OpenAt(kMemory, memoryError))
-            throw StoreError("cannot create a store: " + memoryError);
+void Store::Load() {
+    sqlite3_stmt* raw = nullptr;
+    sqlite3* db = db_->handle();
+    if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs;", -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        log_.Error("the progress in " + path() + " cannot be read: " + sqlite3_errmsg(db));
         return;
     }
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        std::error_code ignored;
-        if (std::filesystem::exists(path_ + suffix, ignored))
-            std::filesystem::rename(path_ + suffix, aside + suffix, ignored);
+    Statement all(raw);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        const unsigned char* k = sqlite3_column_text(raw, 0);
+        std::string key(reinterpret_cast<const char*>(k),
+                        static_cast<size_t>(sqlite3_column_bytes(raw, 0)));
+        int type = sqlite3_column_type(raw, 1);
+        if (type == SQLITE_INTEGER) {
+            values_[key].value = static_cast<std::int64_t>(sqlite3_column_int64(raw, 1));
+        } else if (type == SQLITE_TEXT) {
+            const unsigned char* t = sqlite3_column_text(raw, 1);
+            values_[key].value = std::string(reinterpret_cast<const char*>(t),
+                                             static_cast<size_t>(sqlite3_column_bytes(raw, 1)));
+        } else {
+            // Only integers and text are ever written; anything else was edited by hand.
+            log_.Warning("the stored value of " + key + " in " + path() + " is " +
+                         std::string(KindName(type)) + ", which the game never writes; it reads " +
+                         "as absent");
+        }
     }
-    setAside_ = aside;
-    log_.Error("the store " + path_ + " could not be read (" + error + "); it was moved to " +
-               aside + " and a fresh store was made");
-    std::string freshError;
-    if (!OpenAt(path_, freshError)) {
-        Close();
-        throw StoreError("cannot create the store " + path_ + ": " + freshError);
-    }
+    if (rc != SQLITE_DONE)
+        log_.Error("the progress in " + path() + " was read only in part: " + sqlite3_errmsg(db));
 }
 
-bool Store::OpenAt(const std::string& path, std::string& error) {
-    sqlite3* raw = nullptr;
-    int rc =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    db_.reset(raw);
-    if (rc != SQLITE_OK) {
-        error = raw ? sqlite3_errmsg(raw) : "out of memory";
-        return false;
-    }
-    sqlite3_busy_timeout(db_.get(), 2000);
-    auto exec = [&](const char* sql) {
-        char* msg = nullptr;
-        int result = sqlite3_exec(db_.get(), sql, nullptr, nullptr, &msg);
-        if (result != SQLITE_OK) {
-            error = msg ? msg : sqlite3_errstr(result);
-            sqlite3_free(msg);
-            return false;
+void Store::PrepareStatements() {
+    auto prepare = [&](const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v3(db_->handle(), sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_finalize(s);
+            return Statement();
         }
-        return true;
+        return Statement(s);
     };
-    // The first statement reads the header: a file that is no SQLite database fails here.
-    if (!exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;")) return false;
-
-    // A damaged database would fail later, one read at a time; find out now while the file can
-    // still be set aside. The prefs database is small, so the check is quick.
-    bool healthy = false;
-    char* msg = nullptr;
-    rc = sqlite3_exec(
-        db_.get(), "PRAGMA quick_check;",
-        [](void* out, int, char** values, char**) {
-            *static_cast<bool*>(out) = values[0] && std::string_view(values[0]) == "ok";
-            return 0;
-        },
-        &healthy, &msg);
-    if (rc != SQLITE_OK || !healthy) {
-        error = msg ? msg : rc != SQLITE_OK ? sqlite3_errstr(rc) : "the database is damaged";
-        sqlite3_free(msg);
-        return false;
-    }
-
-    if (!exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
-              "WITHOUT ROWID;"))
-        return false;
-    // Some other database that happens to have a prefs table of another shape is not ours.
-    Statement columns = Prepare("SELECT group_concat(name) FROM pragma_table_info('prefs');");
-    const unsigned char* names = nullptr;
-    if (columns && sqlite3_step(columns.get()) == SQLITE_ROW)
-        names = sqlite3_column_text(columns.get(), 0);
-    if (!names || std::string_view(reinterpret_cast<const char*>(names)) != "key,value") {
-        error = "the prefs table has other columns than key and value";
-        return false;
-    }
-    columns.reset();
-
-    get_ = Prepare("SELECT value FROM prefs WHERE key = ?1;");
-    set_ = Prepare(
+    set_ = prepare(
         "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
         "ON CONFLICT(key) DO UPDATE SET value = excluded.value;");
-    del_ = Prepare("DELETE FROM prefs WHERE key = ?1;");
-    if (!get_ || !set_ || !del_) {
-        error = sqlite3_errmsg(db_.get());
-        return false;
-    }
-    return true;
+    del_ = prepare("DELETE FROM prefs WHERE key = ?1;");
 }
 
-Store::Statement Store::Prepare(const char* sql) const {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_finalize(s);
-        return nullptr;
-    }
-    return Statement(s);
+void Store::ReportWrongKind(std::string_view key, const Entry& entry,
+                            std::string_view wanted) const {
+    if (entry.reported) return;
+    entry.reported = true;
+    log_.Warning("the stored value of " + std::string(key) + " in " + path() + " is not " +
+                 std::string(wanted) + "; it reads as the default");
 }
 
 int Store::GetInt(std::string_view key, int def) const {
-    StatementUse use(get_.get(), key);
-    if (sqlite3_step(get_.get()) != SQLITE_ROW) return def;
-    if (sqlite3_column_type(get_.get(), 0) != SQLITE_INTEGER) return def;
-    sqlite3_int64 v = sqlite3_column_int64(get_.get(), 0);
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    const auto* v = std::get_if<std::int64_t>(&it->second.value);
+    if (!v) {
+        ReportWrongKind(key, it->second, "a whole number");
+        return def;
+    }
     // Values are 32-bit; a wider one (edited by hand) would be silently cut to another number.
-    if (v < INT_MIN || v > INT_MAX) return def;
-    return static_cast<int>(v);
+    if (*v < INT_MIN || *v > INT_MAX) {
+        ReportWrongKind(key, it->second, "a 32-bit whole number");
+        return def;
+    }
+    return static_cast<int>(*v);
 }
 
 std::string Store::GetString(std::string_view key, std::string def) const {
-    StatementUse use(get_.get(), key);
-    if (sqlite3_step(get_.get()) != SQLITE_ROW) return def;
-    if (sqlite3_column_type(get_.get(), 0) != SQLITE_TEXT) return def;
-    const unsigned char* text = sqlite3_column_text(get_.get(), 0);
-    int n = sqlite3_column_bytes(get_.get(), 0);
-    return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(n));
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    const auto* v = std::get_if<std::string>(&it->second.value);
+    if (!v) {
+        ReportWrongKind(key, it->second, "text");
+        return def;
+    }
+    return *v;
 }
 
-bool Store::HasKey(std::string_view key) const {
-    StatementUse use(get_.get(), key);
-    return sqlite3_step(get_.get()) == SQLITE_ROW;
+bool Store::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+bool Store::SetInt(std::string_view key, int value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) it = values_.emplace(std::string(key), Entry{}).first;
+    it->second.value = static_cast<std::int64_t>(value);
+    it->second.reported = false;
+    return Commit(key, Value(static_cast<std::int64_t>(value)));
 }
 
-void Store::CheckWritable(std::string_view key) const {
-    if (failWrites_)
-        throw StoreError("store write of " + std::string(key) + " refused (test hook)");
+bool Store::SetString(std::string_view key, std::string_view value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) it = values_.emplace(std::string(key), Entry{}).first;
+    it->second.value = std::string(value);
+    it->second.reported = false;
+    return Commit(key, Value(std::string(value)));
 }
 
-void Store::Step(sqlite3_stmt* statement, std::string_view what, std::string_view key) {
-    if (sqlite3_step(statement) != SQLITE_DONE)
-        throw StoreError("store " + std::string(what) + " of " + std::string(key) +
-                         " failed: " + sqlite3_errmsg(db_.get()));
+bool Store::DeleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it != values_.end()) values_.erase(it);
+    return Commit(key, std::nullopt);
 }
 
-void Store::SetInt(std::string_view key, int value) {
-    CheckWritable(key);
-    StatementUse use(set_.get(), key);
-    sqlite3_bind_int64(set_.get(), 2, value);
-    Step(set_.get(), "write", key);
+int Store::WriteOne(std::string_view key, const std::optional<Value>& value) {
+    sqlite3_stmt* s = value ? set_.get() : del_.get();
+    if (!s) return SQLITE_ERROR;
+    StatementUse use(s, key);
+    if (value) {
+        if (const auto* i = std::get_if<std::int64_t>(&*value)) {
+            sqlite3_bind_int64(s, 2, *i);
+        } else {
+            const std::string& text = std::get<std::string>(*value);
+            sqlite3_bind_text(s, 2, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        }
+    }
+    int rc = sqlite3_step(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db_->handle());
 }
 
-void Store::SetString(std::string_view key, std::string_view value) {
-    CheckWritable(key);
-    StatementUse use(set_.get(), key);
-    sqlite3_bind_text(set_.get(), 2, value.data(), static_cast<int>(value.size()),
-                      SQLITE_TRANSIENT);
-    Step(set_.get(), "write", key);
+bool Store::Commit(std::string_view key, std::optional<Value> value) {
+    if (!db_->persistent()) {
+        // In memory only: the database is the stand-in for nothing; the map is the store.
+        WriteOne(key, value);
+        return true;
+    }
+    if (db_->problem() == DbProblem::None) {
+        int rc = WriteOne(key, value);
+        if (rc == SQLITE_OK) return true;
+        db_->NoteWriteFailure(rc, sqlite3_errmsg(db_->handle()));
+    }
+    auto it = unsaved_.find(key);
+    if (it == unsaved_.end())
+        unsaved_.emplace(std::string(key), std::move(value));
+    else
+        it->second = std::move(value);
+    if (db_->RetryDue()) return WriteUnsaved() && unsaved_.empty();
+    return false;
 }
 
-void Store::DeleteKey(std::string_view key) {
-    CheckWritable(key);
-    StatementUse use(del_.get(), key);
-    Step(del_.get(), "delete", key);
+void Store::Service() {
+    if (!unsaved_.empty() && db_->RetryDue()) WriteUnsaved();
 }
 
-bool Store::IntegrityCheck() const {
-    std::string report;
-    char* msg = nullptr;
-    int rc = sqlite3_exec(
-        db_.get(), "PRAGMA integrity_check;",
-        [](void* out, int, char** values, char**) {
-            auto& text = *static_cast<std::string*>(out);
-            if (!text.empty()) text += "; ";
-            text += values[0] ? values[0] : "";
-            return 0;
-        },
-        &report, &msg);
+bool Store::Flush() {
+    if (unsaved_.empty()) return true;
+    return WriteUnsaved();
+}
+
+bool Store::WriteUnsaved() {
+    bool wasOnFile = db_->onFile();
+    if (!wasOnFile) {
+        // The statements belong to the copy in memory, which a reconnect closes.
+        set_.reset();
+        del_.reset();
+    }
+    bool connected = db_->Reconnect();
+    if (!wasOnFile) PrepareStatements();
+    if (!connected) return false;
+    sqlite3* db = db_->handle();
+    // All waiting changes in one transaction: they reach the file together or not at all.
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        for (const auto& [key, value] : unsaved_) {
+            rc = WriteOne(key, value);
+            if (rc != SQLITE_OK) break;
+        }
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    }
     if (rc != SQLITE_OK) {
-        log_.Error("integrity check of the store " + path_ +
-                   " failed: " + (msg ? msg : sqlite3_errstr(rc)));
-        sqlite3_free(msg);
+        rc = sqlite3_extended_errcode(db);
+        std::string message = sqlite3_errmsg(db);
+        if (sqlite3_get_autocommit(db) == 0)
+            sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        db_->NoteWriteFailure(rc, message);
         return false;
     }
-    if (report != "ok") {
-        log_.Error("integrity check of the store " + path_ + ": " + report);
-        return false;
-    }
+    log_.Debug("wrote " + std::to_string(unsaved_.size()) + " waiting values to " + path());
+    unsaved_.clear();
+    db_->NoteSaved();
     return true;
 }
 

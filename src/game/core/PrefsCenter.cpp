@@ -88,12 +88,7 @@ bool PrefsCenter::SetIsAchievUnlocked(std::string_view id) { return SetBool(id, 
 bool PrefsCenter::GetBool(std::string_view key) const { return store_->GetInt(key, 0) == 1; }
 
 bool PrefsCenter::SetBool(std::string_view key, bool value) {
-    try {
-        store_->SetInt(key, value ? 1 : 0);
-        return true;
-    } catch (const StoreError&) {
-        return false;
-    }
+    return store_->SetInt(key, value ? 1 : 0);
 }
 
 }  // namespace pb

@@ -11,7 +11,8 @@ class Store;
 
 /// Holds only the store reference; copy it freely. Booleans are stored as the integers 1
 /// and 0 and read as true only for exactly 1; absent keys read as 0, false or empty text.
-/// Integer and string writes let a StoreError through; boolean writes swallow it.
+/// No write throws: one the store's file cannot take now is kept by the store, reported once
+/// (log and screen) and written when the file takes writes again, so play goes on.
 class PrefsCenter {
   public:
     explicit PrefsCenter(Store& store) : store_(&store) {}
@@ -60,14 +61,14 @@ class PrefsCenter {
 
     /// The flag under the achievement id itself.
     bool GetIsAchievUnlocked(std::string_view id) const;
-    /// Stores true under `id`; false when the store refused the write.
+    /// Stores true under `id`; false when the write did not reach the file yet.
     bool SetIsAchievUnlocked(std::string_view id);
 
     static std::string ThemeUnlockKey(std::string_view themeName);
 
   private:
     bool GetBool(std::string_view key) const;
-    /// Returns false instead of letting a StoreError through.
+    /// Whether the write reached the file.
     bool SetBool(std::string_view key, bool value);
 
     Store* store_;

@@ -98,13 +98,26 @@ TEST_F(StoreTest, ValuesSurviveReopenInWalMode) {
     EXPECT_FALSE(store.setAsidePath());
 }
 
-TEST_F(StoreTest, FailingWritesThrow) {
-    auto store = Store::InMemory(log);
-    store->SetInt("a", 1);
-    store->SetFailWrites(true);
-    EXPECT_THROW(store->SetInt("a", 2), StoreError);
-    EXPECT_THROW(store->SetString("a", "x"), StoreError);
-    EXPECT_EQ(store->GetInt("a"), 1);
+TEST_F(StoreTest, AHandEditedValueOfTheWrongKindReadsAsTheDefaultWithAWarningOnce) {
+    {
+        Store store(log, PrefsPath());
+        store.SetString("CoinsCount", "12");
+        store.SetInt("CurrentTheme", 3);
+        store.SetInt("Fine", 4);
+    }
+    LogCapture capture(log);
+    Store store(log, PrefsPath());
+    EXPECT_EQ(store.GetInt("CoinsCount"), 0);
+    EXPECT_EQ(store.GetInt("CoinsCount", 7), 7);
+    EXPECT_EQ(store.GetString("CurrentTheme"), "");
+    EXPECT_EQ(store.GetInt("Fine"), 4);
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 2);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "CoinsCount"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "CurrentTheme"));
+    // Once written by the game, the value is of the right kind again.
+    store.SetInt("CoinsCount", 5);
+    EXPECT_EQ(store.GetInt("CoinsCount"), 5);
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 2);
 }
 
 TEST_F(StoreTest, GarbageFileIsSetAsideAndPlayGoesOn) {
@@ -149,17 +162,18 @@ TEST_F(StoreTest, DamagedDatabaseIsSetAside) {
     EXPECT_TRUE(store.IntegrityCheck());
 }
 
-TEST_F(StoreTest, UnusableFolderFallsBackToMemory) {
+TEST_F(StoreTest, UnusableFolderPlaysOnInMemoryAndSaysSo) {
     // The data folder's place is taken by a file: nothing can be opened or moved there.
     WriteFile((dir.path() / "data").string(), "not a folder");
     std::string path = (dir.path() / "data" / "prefs.sqlite3").string();
     LogCapture capture(log);
     Store store(log, path);
-    EXPECT_FALSE(store.persistent());
+    EXPECT_FALSE(store.saving());
     EXPECT_FALSE(store.setAsidePath());
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "progress of this run will not be saved"));
-    store.SetInt("CoinsCount", 3);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "cannot be saved to"));
+    EXPECT_FALSE(store.SetInt("CoinsCount", 3));
     EXPECT_EQ(store.GetInt("CoinsCount"), 3);
+    EXPECT_EQ(ReadFile((dir.path() / "data").string()), "not a folder");
 }
 
 // A child process writes keys and acknowledges each through a pipe once the write returned;

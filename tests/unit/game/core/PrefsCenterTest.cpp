@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
 #include "engine/platform/Log.h"
 #include "engine/store/Store.h"
 #include "game/core/PrefsCenter.h"
+#include "support/FaultyVfs.h"
 #include "support/TestSupport.h"
 
 namespace pb {
@@ -128,18 +130,40 @@ TEST_F(PrefsCenterTest, AchievementFlagUsesTheIdAsItsKey) {
     EXPECT_FALSE(prefs.GetIsAchievUnlocked("cgkiach_level10"));
 }
 
-TEST_F(PrefsCenterTest, AFailedBooleanWriteReportsFalseAndOtherWritesThrow) {
-    prefs.SetIsSoundOn(true);
-    store.SetFailWrites(true);
-    EXPECT_FALSE(prefs.SetIsAchievUnlocked("ach"));
-    EXPECT_NO_THROW(prefs.SetIsSoundOn(false));
-    EXPECT_NO_THROW(prefs.SetIsThemeUnlock("Desert", true));
-    EXPECT_THROW(prefs.SetCoinsCount(5), StoreError);
-    EXPECT_THROW(prefs.SetCurrentTheme("x"), StoreError);
-    store.SetFailWrites(false);
-    EXPECT_TRUE(prefs.IsSoundOn());
-    EXPECT_FALSE(prefs.GetIsAchievUnlocked("ach"));
-    EXPECT_FALSE(prefs.GetIsThemeUnlock("Desert"));
+TEST_F(PrefsCenterTest, AFailedWriteReportsFalseThrowsNothingAndReachesTheFileLater) {
+    using test::FaultyVfs;
+    Store::Options o;
+    o.vfs = FaultyVfs::kName;
+    o.firstRetry = std::chrono::milliseconds(0);
+    std::string path = (dir.path() / "faulty.sqlite3").string();
+    {
+        Store faulty(log, path, o);
+        PrefsCenter p(faulty);
+        p.SetIsSoundOn(true);
+        FaultyVfs::Get().SetFault(FaultyVfs::Fault::Full);
+        EXPECT_FALSE(p.SetIsAchievUnlocked("ach"));
+        EXPECT_NO_THROW(p.SetIsSoundOn(false));
+        EXPECT_NO_THROW(p.SetIsThemeUnlock("Desert", true));
+        EXPECT_NO_THROW(p.SetCoinsCount(5));
+        EXPECT_NO_THROW(p.SetCurrentTheme("Winter"));
+        // Play reads what it set while the disk is full.
+        EXPECT_FALSE(p.IsSoundOn());
+        EXPECT_TRUE(p.GetIsAchievUnlocked("ach"));
+        EXPECT_TRUE(p.GetIsThemeUnlock("desert"));
+        EXPECT_EQ(p.CoinsCount(), 5);
+        EXPECT_EQ(p.CurrentTheme(), "winter");
+        FaultyVfs::Get().SetFault(FaultyVfs::Fault::None);
+        // The next write finds the disk back and takes the waiting ones with it.
+        EXPECT_TRUE(p.SetIsAchievUnlocked("ach2"));
+    }
+    Store reopened(log, path);
+    PrefsCenter again(reopened);
+    EXPECT_FALSE(again.IsSoundOn());
+    EXPECT_TRUE(again.GetIsAchievUnlocked("ach"));
+    EXPECT_TRUE(again.GetIsAchievUnlocked("ach2"));
+    EXPECT_TRUE(again.GetIsThemeUnlock("Desert"));
+    EXPECT_EQ(again.CoinsCount(), 5);
+    EXPECT_EQ(again.CurrentTheme(), "winter");
 }
 
 TEST_F(PrefsCenterTest, ValuesSurviveReopeningTheStore) {
