@@ -96,12 +96,17 @@ TEST(Application, DataFolderDefaultsToThePrefPath) {
     EXPECT_TRUE(fs::is_directory(app.persistentDataPath()));
 }
 
-TEST(Application, UnusableDataFolderIsAnError) {
+TEST(Application, AnUnusableDataFolderIsWarnedAboutAndDoesNotStopTheGame) {
+    // The store then plays in memory and says that progress cannot be saved.
     test::TempDir dir;
     std::ofstream(dir.path() / "file") << "x";
     Log log;
-    EXPECT_THROW(Application(log, (dir.path() / "file" / "data").string(), false),
-                 std::runtime_error);
+    log.SetStderr(false);
+    LogCapture capture(log);
+    std::string data = (dir.path() / "file" / "data").string();
+    Application app(log, data, false);
+    EXPECT_EQ(app.persistentDataPath(), data);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "the folder " + data + " cannot be created"));
 }
 
 TEST(Application, BuildFacts) {
