@@ -81,6 +81,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     renderAssets_ = std::make_unique<RenderAssets>(log_, *resources_);
     textRenderer_ = std::make_unique<TextRenderer>(log_, PARBOUNCE_FONT_PATH);
     screenCapture_ = std::make_unique<ScreenCapture>(log_, *render_, app_->persistentDataPath());
+    screenWidth_ = render_->width();
+    screenHeight_ = render_->height();
 
     RegisterRenderComponents(registry_);
     physicsMaterials_ = std::make_unique<PhysicsMaterialCache>(log_, *resources_);
@@ -130,8 +132,22 @@ void Engine::PollEvents() {
             (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
             quitRequested_ = true;
         if (lifecycle_->HandleEvent(e)) SetAppPaused(lifecycle_->paused());
+        // A window's drawable follows it by itself; the offscreen screen is made anew.
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+            render_->ResizeOffscreen(e.window.data1, e.window.data2))
+            input_->SetScreen(render_->windowWidth(), render_->windowHeight(), render_->width(),
+                              render_->height());
         input_->HandleEvent(e);
     }
+    NoteScreenSize();
+}
+
+void Engine::NoteScreenSize() {
+    int w = render_->width(), h = render_->height();
+    if (w <= 0 || h <= 0 || (w == screenWidth_ && h == screenHeight_)) return;
+    screenWidth_ = w;
+    screenHeight_ = h;
+    screenResized_.Raise(w, h);
 }
 
 bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/events/Event.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/time/Time.h"
@@ -97,6 +98,11 @@ public:
     /// app is paused (background, minimised, unfocused) it only follows events: no time passes
     /// and nothing runs or renders.
     bool RunFrame(Scene& scene, FrameHooks* hooks);
+    /// Raised from the event step of a frame when the drawable size has changed since the last
+    /// frame (a window resized or moved to another display; headless, a posted
+    /// SDL_WINDOWEVENT_SIZE_CHANGED resizes the offscreen screen), with the new size in pixels.
+    Event<int, int>& screenResized() { return screenResized_; }
+
     /// Whether the app is paused by the platform (see RunFrame).
     bool appPaused() const;
     /// True once a quit was asked for (window close).
@@ -131,8 +137,13 @@ private:
     /// Closes the devices in order and shuts SDL down (destructor, failed constructor).
     void ReleaseDevices();
 
+    /// Raises screenResized when the drawable is no longer screenWidth_ x screenHeight_.
+    void NoteScreenSize();
+
     bool quitRequested_ = false;
     unsigned long long lastCounter_ = 0;
+    Event<int, int> screenResized_;
+    int screenWidth_ = 0, screenHeight_ = 0;
 };
 
 }  // namespace pb

@@ -49,6 +49,15 @@ void SyntheticEvents::PostWindow(Window what) {
     Post(e);
 }
 
+void SyntheticEvents::PostResize(int width, int height) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.data1 = width;
+    e.window.data2 = height;
+    Post(e);
+}
+
 void SyntheticEvents::PostApp(App what) {
     SDL_Event e{};
     switch (what) {

@@ -16,6 +16,9 @@ class SyntheticEvents {
     enum class Finger { Down, Motion, Up };
 
     static void PostWindow(Window what);
+    /// The window's drawable became `width` x `height` pixels (SDL_WINDOWEVENT_SIZE_CHANGED);
+    /// a headless engine resizes its offscreen screen to it.
+    static void PostResize(int width, int height);
     static void PostApp(App what);
     static void PostQuit();
     /// The left button at a point in window coordinates. `fromTouch`: the copy SDL makes of a

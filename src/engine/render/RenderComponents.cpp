@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CoverView.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderAssets.h"
@@ -22,6 +23,11 @@ std::shared_ptr<Component> LoadCamera(const JsonReader& json, GameObject&, LoadC
     camera->SetNearClipPlane(json.Float("nearClip", camera->nearClipPlane()));
     camera->SetBackgroundColor(json.GetColor("backgroundColor", camera->backgroundColor()));
     return camera;
+}
+
+std::shared_ptr<Component> LoadCoverView(const JsonReader& json, GameObject&, LoadContext&) {
+    json.ExpectOnlyKeys({"type", "enabled"});
+    return std::make_shared<CoverView>();
 }
 
 std::shared_ptr<Mesh> ReadMesh(const JsonReader& json) {
@@ -130,6 +136,7 @@ std::shared_ptr<Component> LoadTextMesh(const JsonReader& json, GameObject&, Loa
 
 void RegisterRenderComponents(ComponentRegistry& registry) {
     registry.Register<Camera>(LoadCamera);
+    registry.Register<CoverView>(LoadCoverView);
     registry.Register<MeshFilter>(LoadMeshFilter);
     registry.Register<MeshRenderer>(LoadMeshRenderer);
     registry.Register<SpriteRenderer>(LoadSpriteRenderer);

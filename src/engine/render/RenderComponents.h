@@ -1,6 +1,6 @@
 #pragma once
-// JSON loaders of the render components (Camera, MeshFilter, MeshRenderer, SpriteRenderer,
-// TextMesh), in the format of docs/content-format.md.
+// JSON loaders of the render components (Camera, CoverView, MeshFilter, MeshRenderer,
+// SpriteRenderer, TextMesh), in the format of docs/content-format.md.
 
 namespace pb {
 

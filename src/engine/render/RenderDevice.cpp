@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "engine/platform/Log.h"
 
@@ -13,7 +14,7 @@ RenderDevice::RenderDevice(Log& log, bool headless, int width, int height, const
     if (headless_) {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!surface_) throw std::runtime_error(std::string("cannot create the offscreen surface: ") + SDL_GetError());
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        renderer_ = MakeOffscreenRenderer(surface_);
     } else {
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -26,6 +27,37 @@ RenderDevice::RenderDevice(Log& log, bool headless, int width, int height, const
     }
     if (!renderer_) throw std::runtime_error(std::string("cannot create the renderer: ") + SDL_GetError());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SDL_Renderer* RenderDevice::MakeOffscreenRenderer(SDL_Surface* surface) {
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (renderer) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    return renderer;
+}
+
+bool RenderDevice::ResizeOffscreen(int width, int height) {
+    if (!headless_ || (width == width_ && height == height_)) return false;
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+        log_.Error("cannot resize the screen to " + std::to_string(width) + "x" + std::to_string(height) +
+                   ": each side must be from 1 to " + std::to_string(kMaxSide) + " pixels");
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? MakeOffscreenRenderer(surface) : nullptr;
+    if (!renderer) {
+        log_.Error(std::string("cannot resize the offscreen surface: ") + SDL_GetError());
+        if (surface) SDL_FreeSurface(surface);
+        return false;
+    }
+    // The old renderer frees its textures; the new token tells them to make new copies.
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+    renderer_ = renderer;
+    surface_ = surface;
+    token_ = std::make_shared<int>(0);
+    width_ = width;
+    height_ = height;
+    return true;
 }
 
 RenderDevice::~RenderDevice() {

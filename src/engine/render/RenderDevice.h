@@ -33,6 +33,13 @@ public:
     int windowWidth() const;
     int windowHeight() const;
 
+    /// Headless only: a new offscreen surface (and renderer) of this size, as a window resize
+    /// gives a window. Textures make their renderer copy again on their next draw. A size
+    /// outside 1..kMaxSide or a failing allocation is refused with an error line and the old
+    /// surface kept. Returns whether the size changed.
+    bool ResizeOffscreen(int width, int height);
+    static constexpr int kMaxSide = 16384;
+
     void Clear(float r, float g, float b);
     void Present();
     /// The pixels drawn so far (the whole drawable). Empty, with an error line, on failure.
@@ -49,6 +56,9 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     std::shared_ptr<const void> token_ = std::make_shared<int>(0);
+
+    /// The software renderer over `surface_`, blending on.
+    static SDL_Renderer* MakeOffscreenRenderer(SDL_Surface* surface);
 };
 
 }  // namespace pb

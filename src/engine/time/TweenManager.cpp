@@ -174,6 +174,7 @@ bool TweenManager::Apply(Step& s, double f) {
         s.captured = true;
         switch (kind) {
             case Kind::Move:
+            case Kind::MoveX:
                 s.fromVector = t.position();
                 break;
             case Kind::MoveLocal:
@@ -213,6 +214,11 @@ bool TweenManager::Apply(Step& s, double f) {
         case Kind::Move:
             t.SetPosition(v);
             break;
+        case Kind::MoveX: {
+            Vec3 p = t.position();
+            t.SetPosition({v.x, p.y, p.z});
+            break;
+        }
         case Kind::MoveLocal:
             t.SetLocalPosition(v);
             break;

@@ -24,6 +24,12 @@ TweenStep TweenStep::Move(Transform& target, Vec3 to, float duration) {
     return s;
 }
 
+TweenStep TweenStep::MoveX(Transform& target, float x, float duration) {
+    TweenStep s = Make(Kind::MoveX, target, duration);
+    s.toVector = {x, 0, 0};
+    return s;
+}
+
 TweenStep TweenStep::MoveLocal(Transform& target, Vec3 to, float duration) {
     TweenStep s = Make(Kind::MoveLocal, target, duration);
     s.toVector = to;

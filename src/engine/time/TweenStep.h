@@ -19,6 +19,7 @@ class Transform;
 struct TweenStep {
     enum class Kind : unsigned char {
         Move,          ///< world position
+        MoveX,         ///< world x; y and z stay as they are on every step
         MoveLocal,     ///< local position
         Scale,         ///< local scale
         Rotate,        ///< world rotation, by the shortest way
@@ -28,6 +29,8 @@ struct TweenStep {
     };
 
     static TweenStep Move(Transform& target, Vec3 to, float duration);
+    /// Only the world x moves, so whatever else moves the object up or down is kept.
+    static TweenStep MoveX(Transform& target, float x, float duration);
     static TweenStep MoveLocal(Transform& target, Vec3 to, float duration);
     static TweenStep Scale(Transform& target, Vec3 to, float duration);
     static TweenStep Rotate(Transform& target, Quat to, float duration);

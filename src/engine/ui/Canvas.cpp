@@ -20,13 +20,17 @@ Vec2 Canvas::screenSize() const {
     return s->Service<UiSystem>().screenSize();
 }
 
-float Canvas::scaleFactor() const {
-    return ScaleFactor(screenSize(), referenceResolution_, match_);
+float Canvas::ScaleFactorFor(Vec2 screen) const {
+    float s = ScaleFactor(screen, referenceResolution_, match_);
+    if (minWidth_ > 0 && screen.x > 0 && screen.x / s < minWidth_) s = screen.x / minWidth_;
+    return s;
 }
+
+float Canvas::scaleFactor() const { return ScaleFactorFor(screenSize()); }
 
 UiRect Canvas::rect() const {
     Vec2 screen = screenSize();
-    float s = ScaleFactor(screen, referenceResolution_, match_);
+    float s = ScaleFactorFor(screen);
     return {0, 0, screen.x / s, screen.y / s};
 }
 

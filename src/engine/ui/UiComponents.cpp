@@ -52,7 +52,8 @@ void DeferObject(LoadContext& ctx, const JsonReader& field, Apply apply) {
 }
 
 std::shared_ptr<Component> LoadCanvas(const JsonReader& json, GameObject&, LoadContext&) {
-    json.ExpectOnlyKeys({"type", "enabled", "referenceResolution", "match", "sortingOrder"});
+    json.ExpectOnlyKeys(
+        {"type", "enabled", "referenceResolution", "match", "minWidth", "sortingOrder"});
     auto canvas = std::make_shared<Canvas>();
     Vec2 ref = json.GetVec2("referenceResolution", canvas->referenceResolution());
     if (!(ref.x > 0 && ref.y > 0)) json.FailAt("referenceResolution", "both sizes must be above 0");
@@ -60,6 +61,9 @@ std::shared_ptr<Component> LoadCanvas(const JsonReader& json, GameObject&, LoadC
     float match = json.Float("match", canvas->match());
     if (!(match >= 0 && match <= 1)) json.FailAt("match", "must be from 0 to 1");
     canvas->SetMatch(match);
+    float minWidth = json.Float("minWidth", 0);
+    if (!(minWidth >= 0)) json.FailAt("minWidth", "must not be negative");
+    canvas->SetMinWidth(minWidth);
     canvas->SetSortingOrder(json.Int("sortingOrder", 0));
     return canvas;
 }

@@ -9,7 +9,7 @@
 namespace pb {
 
 UiFrame UiLayout::CanvasFrame(const Canvas& canvas, Vec2 screen) {
-    float s = Canvas::ScaleFactor(screen, canvas.referenceResolution(), canvas.match());
+    float s = canvas.ScaleFactorFor(screen);
     // Canvas units with y up onto pixels with y down.
     UiAffine toScreen{s, 0, 0, -s, 0, screen.y};
     return {toScreen, {0, 0, screen.x / s, screen.y / s}};

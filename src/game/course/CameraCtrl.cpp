@@ -66,7 +66,9 @@ void CameraCtrl::MoveToCurrentLevel() {
     Transform& cam = Cam();
     Vec3 p = cam.position();
     desirePos_ = {levels_.CurrentCheckPoint().x + settings_.offSetX, p.y, p.z};
-    scene_.Service<TweenManager>().Play(TweenStep::Move(cam, desirePos_, kGlideSeconds));
+    // Along x only: a screen resized during the glide moves the camera up or down, and the
+    // glide must not take it back.
+    scene_.Service<TweenManager>().Play(TweenStep::MoveX(cam, desirePos_.x, kGlideSeconds));
     canCheck_ = true;
 }
 
