@@ -38,7 +38,8 @@ void CoverView::Fit() {
     auto* filter = gameObject().GetComponent<MeshFilter>();
     const Mesh* mesh = filter ? filter->sharedMesh().get() : nullptr;
     auto warn = [this](const char* problem) {
-        if (!warned_) scene()->engine().log().Warning(gameObject().Path() + ": CoverView " + problem);
+        if (!warned_)
+            scene()->engine().log().Warning(gameObject().Path() + ": CoverView " + problem);
         warned_ = true;
     };
     if (!cam) return warn("needs to be on a child of a camera");
@@ -48,8 +49,10 @@ void CoverView::Fit() {
 
     // The mesh's edges in the camera's frame at the scene's placement.
     Bounds b = mesh->bounds();
-    float x0 = basePosition_.x + b.min().x * baseScale_.x, x1 = basePosition_.x + b.max().x * baseScale_.x;
-    float y0 = basePosition_.y + b.min().y * baseScale_.y, y1 = basePosition_.y + b.max().y * baseScale_.y;
+    float x0 = basePosition_.x + b.min().x * baseScale_.x,
+          x1 = basePosition_.x + b.max().x * baseScale_.x;
+    float y0 = basePosition_.y + b.min().y * baseScale_.y,
+          y1 = basePosition_.y + b.max().y * baseScale_.y;
     float left = std::min(x0, x1), right = std::max(x0, x1);
     float bottom = std::min(y0, y1), top = std::max(y0, y1);
     float halfHeight = fittedSize_, halfWidth = fittedSize_ * fittedAspect_;
@@ -57,7 +60,8 @@ void CoverView::Fit() {
         return warn("cannot cover the view: the mesh does not surround the camera's centre");
 
     // Scaling about the centre moves every edge outwards in proportion.
-    float k = std::max({1.0f, halfWidth / -left, halfWidth / right, halfHeight / -bottom, halfHeight / top});
+    float k = std::max(
+        {1.0f, halfWidth / -left, halfWidth / right, halfHeight / -bottom, halfHeight / top});
     factor_ = k;
     transform().SetLocalPosition({basePosition_.x * k, basePosition_.y * k, basePosition_.z});
     transform().SetLocalScale({baseScale_.x * k, baseScale_.y * k, baseScale_.z});

@@ -38,11 +38,13 @@ SDL_Renderer* RenderDevice::MakeOffscreenRenderer(SDL_Surface* surface) {
 bool RenderDevice::ResizeOffscreen(int width, int height) {
     if (!headless_ || (width == width_ && height == height_)) return false;
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
-        log_.Error("cannot resize the screen to " + std::to_string(width) + "x" + std::to_string(height) +
-                   ": each side must be from 1 to " + std::to_string(kMaxSide) + " pixels");
+        log_.Error("cannot resize the screen to " + std::to_string(width) + "x" +
+                   std::to_string(height) + ": each side must be from 1 to " +
+                   std::to_string(kMaxSide) + " pixels");
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = surface ? MakeOffscreenRenderer(surface) : nullptr;
     if (!renderer) {
         log_.Error(std::string("cannot resize the offscreen surface: ") + SDL_GetError());
