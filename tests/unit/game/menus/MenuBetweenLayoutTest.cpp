@@ -20,12 +20,11 @@ struct Shape {
     const char* name;
     int width, height;
 };
-// 16:9, 4:3, 19.5:9 and 21:9 at 720 pixels high, and 16:9 at 4K (text rasterised large).
-constexpr Shape kShapes[] = {{"16x9", 1280, 720},
-                             {"4x3", 960, 720},
-                             {"19.5x9", 1560, 720},
-                             {"21x9", 1680, 720},
-                             {"16x9-4k", 3840, 2160}};
+// 16:9, 4:3, 19.5:9 and 21:9 at 720 pixels high, 16:9 at 4K (text rasterised large), and
+// phones held upright.
+constexpr Shape kShapes[] = {{"16x9", 1280, 720},  {"4x3", 960, 720},       {"19.5x9", 1560, 720},
+                             {"21x9", 1680, 720},  {"16x9-4k", 3840, 2160}, {"9x19.5", 1080, 2340},
+                             {"9x16", 1080, 1920}, {"9x16-720", 720, 1280}};
 
 /// The between-runs panels as their states show them (every optional button shown too).
 struct Panel {

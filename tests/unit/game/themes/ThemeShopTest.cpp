@@ -303,12 +303,13 @@ struct Shape {
     int width, height;
 };
 
-/// The shop at the four screen shapes: title, back button and balance on screen and apart,
-/// the first items whole inside the scroll view, each item's button pressable. The screens are
-/// kept for a look.
+/// The shop at the four landscape shapes and three upright phone shapes: title, back button
+/// and balance on screen and apart, the first items whole inside the scroll view, each item's
+/// button pressable. The screens are kept for a look.
 TEST(ThemeShop, ShopFitsEveryScreenShape) {
-    const Shape shapes[] = {
-        {"16x9", 1280, 720}, {"4x3", 960, 720}, {"19.5x9", 1560, 720}, {"21x9", 1680, 720}};
+    const Shape shapes[] = {{"16x9", 1280, 720},    {"4x3", 960, 720},      {"19.5x9", 1560, 720},
+                            {"21x9", 1680, 720},    {"9x19.5", 1080, 2340}, {"9x16", 1080, 1920},
+                            {"9x16-720", 720, 1280}};
     for (const Shape& s : shapes) {
         SCOPED_TRACE(s.name);
         test::TempDir data;
@@ -342,7 +343,8 @@ TEST(ThemeShop, ShopFitsEveryScreenShape) {
         const UiRect coins = screen("Canvas/ThemeShop/Coins");
         for (const UiRect& r : {title, back, coins}) EXPECT_EQ(UiRect::Intersect(r, view), r);
         EXPECT_EQ(UiRect::Intersect(back, coins).width, 0);
-        EXPECT_LT(back.x + back.width, title.x + title.width * 0.25f) << "back clear of the title";
+        EXPECT_LE(back.x + back.width, title.x) << "back clear of the title";
+        EXPECT_LE(title.x + title.width, coins.x) << "the balance clear of the title";
 
         const UiRect scroll = screen("Canvas/ThemeShop/Scroll");
         const UiSystem& ui = game.scene->Service<UiSystem>();
