@@ -17,13 +17,13 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/scene/GameObject.h"
 #include "game/ball/Ball.h"
-#include "game/core/CompositionRoot.h"
 #include "game/core/GameEvent.h"
 #include "game/course/CameraCtrl.h"
 #include "game/course/CameraRatioMaker.h"
 #include "game/course/Level.h"
 #include "game/course/LevelsManager.h"
 #include "game/menus/MenuHandler.h"
+#include "game/wiring/CompositionRoot.h"
 #include "support/TestSupport.h"
 
 namespace pb {
