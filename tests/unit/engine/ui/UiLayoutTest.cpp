@@ -44,6 +44,31 @@ TEST(CanvasScale, BlendsWidthAndHeightInLogSpace) {
     }
 }
 
+// A minimum width only ever lowers the scale, and only where the blend would leave fewer canvas
+// units across than it asks for: landscape screens keep their scale, upright ones hold it.
+TEST(UiLayout, AMinimumWidthKeepsALandscapeLayoutWholeUpright) {
+    struct Case {
+        float width, height, scale;
+    };
+    const Case cases[] = {
+        {1920, 1080, 1},        // match height: 1920 units across
+        {960, 720, 0.666667f},  // 4:3, 1440 across: exactly the minimum
+        {2520, 1080, 1},        // 21:9
+        {1080, 2340, 0.75f},    // upright: 1440 across, 3120 high
+        {720, 1280, 0.5f},
+    };
+    for (const Case& c : cases) {
+        test::UiTestScene t;
+        t.canvas->SetMatch(1);
+        t.canvas->SetMinWidth(1440);
+        t.ui().SetScreenSize({c.width, c.height});
+        EXPECT_NEAR(t.canvas->scaleFactor(), c.scale, 1e-4f) << c.width << "x" << c.height;
+        EXPECT_GE(t.canvas->rect().width, 1440 - 1e-2f);
+        EXPECT_NEAR(UiLayout::CanvasFrame(*t.canvas, {c.width, c.height}).rect.width,
+                    t.canvas->rect().width, 1e-2f);
+    }
+}
+
 // One HUD laid out on three screen shapes: the corner, stretched and bottom-centred elements
 // keep their margins in canvas units, scaled by the canvas.
 struct ShapeCase {

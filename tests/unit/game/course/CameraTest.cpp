@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "CourseWorld.h"
 #include "engine/Engine.h"
+#include "engine/input/SyntheticEvents.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
@@ -48,6 +51,50 @@ TEST(CameraRatioMaker, SizesTheMainCameraAndPutsTheBoundsOutsideTheView) {
     EXPECT_NEAR(left.transform().position().x, 100 - halfWidth - 2, 1e-3);
     EXPECT_NEAR(right.transform().position().x, 100 + halfWidth + 1, 1e-3);
     EXPECT_FLOAT_EQ(left.transform().position().z, 0);  // y and z stay
+}
+
+// A screen taller than the target shape shows its extra height above the course: the view's
+// bottom edge stands where the target shape has it. Wider screens keep the camera as placed.
+TEST(CameraRatioMaker, ATallerScreenGetsItsExtraHeightAbove) {
+    struct Case {
+        int width, height;
+        float cameraY;  ///< from a scene placement at y 3
+    };
+    for (Case c : {Case{1920, 1080, 3}, Case{960, 640, 3}, Case{1024, 768, 3 + 0.8125f},
+                   Case{1080, 1920, 3 + 17.3333333f - 6.5f}}) {
+        test::CourseWorld w(c.width, c.height);
+        w.camera().SetPosition({0, 3, -10});
+        CameraRatioMaker ratio(w.scene(), {}, {});
+        ratio.Initialize();
+        Camera& cam = *Camera::main(w.scene());
+        EXPECT_NEAR(w.camera().position().y, c.cameraY, 1e-3) << c.width << "x" << c.height;
+        float bottom = w.camera().position().y - cam.orthographicSize();
+        EXPECT_NEAR(bottom, 3 - std::min(6.5f, cam.orthographicSize()), 1e-3);
+    }
+}
+
+// Each screen resize refits the view to the new shape around the same bottom edge and puts
+// the bounds back outside it.
+TEST(CameraRatioMaker, AResizedScreenKeepsTheViewsBottomEdge) {
+    test::CourseWorld w(1280, 720);
+    GameObject& right = w.scene().CreateObject("BoundRight", &w.camera());
+    auto& rightBox = right.AddComponent<BoxCollider2D>();
+    rightBox.SetSize({1, 50});
+    CameraRatioMaker ratio(w.scene(), {}, {nullptr, &rightBox});
+    ratio.Initialize();
+    Camera& cam = *Camera::main(w.scene());
+    const float bottom = w.camera().position().y - cam.orthographicSize();
+    for (auto [width, height] :
+         {std::pair{600, 780}, std::pair{1080, 2340}, std::pair{2520, 1080}}) {
+        SyntheticEvents::PostResize(width, height);
+        w.engine().RunFrame(w.scene(), nullptr);
+        ASSERT_EQ(cam.pixelWidth(), width);
+        EXPECT_FLOAT_EQ(cam.orthographicSize(),
+                        CameraRatioMaker::OrthographicSize({}, width, height));
+        EXPECT_NEAR(w.camera().position().y - cam.orthographicSize(), bottom, 1e-3) << width;
+        EXPECT_NEAR(2 * cam.orthographicSize() * cam.aspect(), 19.5f, 1e-3);
+        EXPECT_NEAR(right.transform().position().x - w.camera().position().x, 19.5f / 2 + 1, 1e-3);
+    }
 }
 
 class CameraCtrlTest : public ::testing::Test {
