@@ -147,3 +147,10 @@ add_test(NAME levels_solve_unwinnable
     -DSCRATCH=${PARBOUNCE_TEST_OUTPUT}/solve-unwinnable
     -P ${CMAKE_CURRENT_SOURCE_DIR}/support/SolveUnwinnable.cmake)
 set_tests_properties(levels_solve_unwinnable PROPERTIES ENVIRONMENT "${PARBOUNCE_TEST_ENV}")
+
+# Newcomer: the README's play example from a fresh clone (status 0, a 1280x720 PNG, a release
+# build without warnings). It builds a release tree of its own inside the clone.
+add_test(NAME newcomer_play_from_fresh_clone
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/newcomer/play-from-fresh-clone ${CMAKE_SOURCE_DIR}
+          ${PARBOUNCE_TEST_OUTPUT}/fresh-clone)
+set_tests_properties(newcomer_play_from_fresh_clone PROPERTIES TIMEOUT 2400)

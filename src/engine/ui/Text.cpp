@@ -9,6 +9,9 @@
 
 namespace pb {
 
+// Out of line: inlined with a literal, GCC 12 warns falsely inside std::string (-Wrestrict).
+void Text::SetText(std::string_view text) { text_.assign(text.data(), text.size()); }
+
 namespace {
 
 TextAlign LineAlign(TextAnchor a) {

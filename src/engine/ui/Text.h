@@ -30,7 +30,7 @@ class Text : public Graphic {
     Text(const Text& other);
 
     const std::string& text() const { return text_; }
-    void SetText(std::string_view text) { text_.assign(text.data(), text.size()); }
+    void SetText(std::string_view text);
     int fontSize() const { return fontSize_; }
     void SetFontSize(int size) { fontSize_ = size; }
     TextAnchor alignment() const { return alignment_; }

@@ -209,7 +209,9 @@ void BallStatePunched::CollectCoin(Collider2D& coin) {
 void BallStatePunched::ExtraCoinsEarn() {
     TextMesh& text = scSettings_.TxtCoinsExtraAdd();
     Transform& bonus = scSettings_.ExtraCoinsTrans();
-    text.SetText("+" + std::to_string(ball.CoinsChipIn()));
+    std::string label = std::to_string(ball.CoinsChipIn());
+    label.insert(label.begin(), '+');
+    text.SetText(label);
     bonus.gameObject().SetActive(true);
     text.SetColor(Tools::SetAlpha(text.color(), 1));
     settings_.matCoinsExtra->SetColor(Color::White());
