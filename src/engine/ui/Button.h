@@ -26,6 +26,10 @@ class Button : public Component {
     void SetPressedScale(float s) { pressedScale_ = s; }
     Color pressedColor() const { return pressedColor_; }
     void SetPressedColor(Color c) { pressedColor_ = c; }
+    /// The back key (Esc, the Android back button) clicks the top-most live button marked so:
+    /// a panel's close button, a screen's back button.
+    bool back() const { return back_; }
+    void SetBack(bool on) { back_ = on; }
 
     /// Showing the pressed look now.
     bool isPressed() const { return pressedLook_; }
@@ -47,6 +51,7 @@ class Button : public Component {
     bool interactable_ = true;
     float pressedScale_ = 0.92f;
     Color pressedColor_ = Color::White();
+    bool back_ = false;
     bool pressedLook_ = false;
     int clickCount_ = 0;
     int liveSerial_ = 0;

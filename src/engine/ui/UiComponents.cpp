@@ -179,7 +179,7 @@ std::shared_ptr<Component> LoadText(const JsonReader& json, GameObject&, LoadCon
 
 std::shared_ptr<Component> LoadButton(const JsonReader& json, GameObject&, LoadContext&) {
     json.ExpectOnlyKeys(
-        {"type", "enabled", "onClick", "interactable", "pressedScale", "pressedColor"});
+        {"type", "enabled", "onClick", "interactable", "pressedScale", "pressedColor", "back"});
     auto button = std::make_shared<Button>();
     if (auto on = json.Maybe("onClick")) {
         std::vector<std::string> names;
@@ -192,6 +192,7 @@ std::shared_ptr<Component> LoadButton(const JsonReader& json, GameObject&, LoadC
         button->SetOnClick(std::move(names));
     }
     button->SetInteractable(json.Bool("interactable", true));
+    button->SetBack(json.Bool("back", false));
     float scale = json.Float("pressedScale", button->pressedScale());
     if (!(scale > 0)) json.FailAt("pressedScale", "must be above 0");
     button->SetPressedScale(scale);

@@ -36,7 +36,10 @@ bool StartsOwnCanvas(const GameObject& child) { return LiveComponent<Canvas>(chi
 
 }  // namespace
 
-UiSystem::UiSystem(Scene& scene) : scene_(scene) {
+UiSystem::UiSystem(Scene& scene)
+    : scene_(scene),
+      escapeKey_(Input::KeyFromName("Escape").value_or(0)),
+      androidBackKey_(Input::KeyFromName("AC Back").value_or(0)) {
     RenderDevice& device = scene.engine().render();
     screenSize_ = {static_cast<float>(device.width()), static_cast<float>(device.height())};
     Input& input = scene.engine().input();
@@ -188,6 +191,7 @@ void UiSystem::OnPointerUp(Vec2 screen) {
 }
 
 void UiSystem::Update(const Input& input, float unscaledDeltaTime) {
+    if (input.keyDown(escapeKey_) || input.keyDown(androidBackKey_)) PressBack();
     Vec2 now = input.pointerPosition();
     if (input.pointerUp() && input.pointerDown() && input.pointerHeld()) {
         // The old press ended and a new one began within this frame.
@@ -246,27 +250,40 @@ void UiSystem::Render(RenderDevice& device, TextRenderer& text) {
 
 // --- Scripted taps ---------------------------------------------------------------------------
 
-void UiSystem::FindNode(const GameObject& node, std::string_view handler, std::string_view path,
-                        Button*& found) const {
-    if (Button* b = LiveComponent<Button>(node);
-        b && b->BoundTo(handler) && (path.empty() || node.Path() == path))
-        found = b;
+template <class Match>
+void UiSystem::FindNode(const GameObject& node, const Match& match, Button*& found) const {
+    if (Button* b = LiveComponent<Button>(node); b && match(*b, node)) found = b;
     const Transform& t = node.transform();
     for (int i = 0; i < t.childCount(); ++i) {
         const GameObject& child = t.GetChild(i).gameObject();
-        if (child.activeInHierarchy() && !StartsOwnCanvas(child))
-            FindNode(child, handler, path, found);
+        if (child.activeInHierarchy() && !StartsOwnCanvas(child)) FindNode(child, match, found);
     }
 }
 
-Button* UiSystem::FindButton(std::string_view handler, std::string_view path) const {
+template <class Match>
+Button* UiSystem::FindTopButton(const Match& match) const {
     SortCanvases();
     for (auto it = sorted_.rbegin(); it != sorted_.rend(); ++it) {
         Button* found = nullptr;
-        FindNode((*it)->gameObject(), handler, path, found);
+        FindNode((*it)->gameObject(), match, found);
         if (found) return found;
     }
     return nullptr;
+}
+
+Button* UiSystem::FindButton(std::string_view handler, std::string_view path) const {
+    return FindTopButton([&](const Button& b, const GameObject& node) {
+        return b.BoundTo(handler) && (path.empty() || node.Path() == path);
+    });
+}
+
+Button* UiSystem::FindBackButton() const {
+    return FindTopButton([](const Button& b, const GameObject&) { return b.back(); });
+}
+
+bool UiSystem::PressBack() {
+    Button* button = FindBackButton();
+    return button && button->Click();
 }
 
 bool UiSystem::TapButton(std::string_view handler, std::string_view path) {

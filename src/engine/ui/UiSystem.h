@@ -61,6 +61,11 @@ class UiSystem : public SceneService {
     /// interactable (the caller reports it).
     bool TapButton(std::string_view handler, std::string_view path = {});
 
+    /// The top-most live button marked `back`, or null.
+    Button* FindBackButton() const;
+    /// What the back key does: clicks FindBackButton's button. False when there is none.
+    bool PressBack();
+
     /// SDL_RenderGeometry calls of the last Render.
     int lastDrawCalls() const { return lastDrawCalls_; }
 
@@ -91,10 +96,15 @@ class UiSystem : public SceneService {
     void DrawNode(GameObject& node, const UiFrame& frame, UiPainter& painter);
     void HitNode(const GameObject& node, const UiFrame& frame, const std::optional<UiRect>& clip,
                  Vec2 point, Graphic*& hit) const;
-    void FindNode(const GameObject& node, std::string_view handler, std::string_view path,
-                  Button*& found) const;
+    /// The last live button in draw order below `node` (in its canvas) that `match` accepts.
+    template <class Match>
+    void FindNode(const GameObject& node, const Match& match, Button*& found) const;
+    template <class Match>
+    Button* FindTopButton(const Match& match) const;
 
     Scene& scene_;
+    int escapeKey_ = 0;
+    int androidBackKey_ = 0;
     Vec2 screenSize_;
     std::vector<Canvas*> canvases_;
     mutable std::vector<Canvas*> sorted_;
