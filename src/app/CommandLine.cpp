@@ -49,6 +49,9 @@ std::string UsageText() {
            "  --trace FILE            write state changes and events as JSON lines\n"
            "  --no-render             skip drawing\n"
            "  --autoplay              let the built-in player shoot\n"
+           "  --dev                   a development run: R restarts the hole, Space writes the\n"
+           "                          interstitial test line\n"
+           "  --record FILE           write this run's input as an --input script\n"
            "  --log-file FILE         also write the log to FILE\n"
            "  --version               print the version and exit\n"
            "  --help                  print this text and exit\n"
@@ -79,6 +82,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             cl.engine.noRender = true;
         } else if (a == "--autoplay") {
             cl.autoplay = true;
+        } else if (a == "--dev") {
+            cl.engine.developer = true;
         } else if (a == "--frames") {
             long long n;
             if (!value(v)) return fail("--frames needs a number of frames");
@@ -118,6 +123,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--trace") {
             if (!value(v) || v.empty()) return fail("--trace needs a file");
             cl.engine.traceFile = v;
+        } else if (a == "--record") {
+            if (!value(v) || v.empty()) return fail("--record needs a file");
+            cl.engine.recordFile = v;
         } else if (a == "--log-file") {
             if (!value(v) || v.empty()) return fail("--log-file needs a file");
             cl.engine.logFile = v;

@@ -6,6 +6,7 @@
 
 #include "app/GameSession.h"
 #include "engine/Engine.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/ErrorDialog.h"
 #include "engine/platform/Log.h"
@@ -34,6 +35,9 @@ int RunGame(const CommandLine& cl) {
                 engine.log().Error("screenshot " + shot.path + " not taken: the run ended after " +
                                    std::to_string(frame) + " frames");
         return 0;
+    } catch (const InputRecordError& e) {
+        std::fprintf(stderr, "parbounce: %s\n", e.what());
+        return 2;
     } catch (const InputScriptError& e) {
         // A malformed --input file is a bad command line: the same status as a bad flag.
         std::fprintf(stderr, "parbounce: %s\n", e.what());

@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <sstream>
 #include <stdexcept>
 
 #include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsMaterialCache.h"
@@ -76,6 +78,12 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     // Key names are looked up in SDL's keymap, which exists once video is up.
     if (!options_.inputFile.empty())
         inputScript_ = std::make_unique<InputScript>(InputScript::Load(options_.inputFile));
+    if (!options_.recordFile.empty()) {
+        std::ostringstream replay;
+        replay << "--seed " << random_->seed() << " --size " << options_.width << 'x'
+               << options_.height << " --dt " << options_.fixedFrameSeconds;
+        recorder_ = std::make_unique<InputRecorder>(options_.recordFile, replay.str(), log_);
+    }
     audio_ = std::make_unique<AudioSystem>(log_, *resources_);
     render_ = std::make_unique<RenderDevice>(log_, options_.headless, options_.width, options_.height, "Parbounce");
     renderAssets_ = std::make_unique<RenderAssets>(log_, *resources_);
@@ -156,11 +164,11 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
     PollEvents();
     if (quitRequested_) return false;
     if (lifecycle_->paused()) return true;
-    if (inputScript_) inputScript_->Feed(time_.frameCount() + 1, *input_, log_);
 
     // 2. Time.
+    // A recorded run steps by the fixed frame time too, so its replay matches frame for frame.
     float frameSeconds = options_.fixedFrameSeconds;
-    if (!options_.headless) {
+    if (!options_.headless && !recorder_) {
         static_assert(sizeof(Uint64) == 8);
         Uint64 now = SDL_GetPerformanceCounter();
         frameSeconds = lastCounter_ == 0 ? 1.0f / 60.0f
@@ -173,6 +181,10 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
     // Writes that a fault held back are tried again now and then, never every frame.
     store_->Service();
     audio_->Advance(time_.unscaledDeltaTime());
+    // Fed once the frame's clock has advanced, so what a scripted tap raises is stamped with
+    // this frame's number and time.
+    if (inputScript_) inputScript_->Feed(time_.frameCount(), *input_, log_);
+    if (recorder_) recorder_->Record(time_.frameCount(), *input_);
     // The UI takes its presses and clicks its buttons before the game looks at the pointer.
     UiSystem* ui = scene.FindService<UiSystem>();
     if (ui) {

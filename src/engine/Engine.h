@@ -26,6 +26,7 @@ class Resources;
 class Store;
 class Input;
 class InputScript;
+class InputRecorder;
 class AppLifecycle;
 class AudioSystem;
 class RenderDevice;
@@ -52,6 +53,10 @@ struct EngineOptions {
     std::string logFile;
     /// Skip drawing (tools and fast headless runs).
     bool noRender = false;
+    /// A development run: the game's developer shortcuts act (a player's run ignores them).
+    bool developer = false;
+    /// Where to write the player's input as an input script; empty: nowhere.
+    std::string recordFile;
 };
 
 /// The game's per-frame calls, made by the frame loop at step 4.
@@ -121,6 +126,7 @@ private:
     std::unique_ptr<Store> store_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<InputScript> inputScript_;
+    std::unique_ptr<InputRecorder> recorder_;
     std::unique_ptr<AppLifecycle> lifecycle_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<RenderDevice> render_;

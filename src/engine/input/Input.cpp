@@ -62,6 +62,11 @@ std::optional<KeyCode> Input::KeyFromName(std::string_view name) {
     return static_cast<KeyCode>(key);
 }
 
+std::string Input::KeyName(KeyCode key) {
+    const char* name = SDL_GetKeyName(static_cast<SDL_Keycode>(key));
+    return name ? std::string(name) : std::string();
+}
+
 bool Input::TapButton(std::string_view handler, std::string_view objectPath) const {
     return buttonTap_ && buttonTap_(handler, objectPath);
 }

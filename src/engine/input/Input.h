@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -79,6 +80,10 @@ class Input {
     /// The key code of an SDL key name, case-insensitive; nullopt when SDL knows no such key.
     /// Needs the engine (SDL's video part) to be running.
     static std::optional<KeyCode> KeyFromName(std::string_view name);
+    /// SDL's name of a key code (KeyFromName reads it back); empty for an unknown key.
+    static std::string KeyName(KeyCode key);
+    /// The keys that went down since the last frame, in order.
+    const std::vector<KeyCode>& keysDown() const { return keysDown_; }
 
     // --- UI hooks ---------------------------------------------------------------------------
     /// Installed by the UI; empty removes it. Called during event handling (frame step 1).

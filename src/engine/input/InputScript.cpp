@@ -68,20 +68,29 @@ InputScript InputScript::Parse(std::string_view text, const std::string& file) {
         std::string_view kind = NextWord(rest);
         if (kind.empty()) throw fail("frame " + std::to_string(ev.frame) + " has no event");
 
-        if (kind == "press" || kind == "release") {
-            ev.kind = kind == "press" ? ScriptedEvent::Kind::Press : ScriptedEvent::Kind::Release;
-            if (!rest.empty())
-                throw fail(std::string(kind) + " takes nothing after it, found " + Quoted(rest));
-        } else if (kind == "tap") {
-            ev.kind = ScriptedEvent::Kind::Tap;
+        // "X Y" in pixels from the top left; required or optional per event.
+        auto point = [&](bool required) {
             std::string_view xs = NextWord(rest), ys = NextWord(rest);
+            if (xs.empty() && !required) return;
             if (xs.empty() || ys.empty() || !rest.empty())
-                throw fail("tap needs a screen point: tap X Y");
+                throw fail(
+                    std::string(kind) +
+                    (required ? " needs a screen point: " : " takes at most a screen point: ") +
+                    std::string(kind) + " X Y");
             if (!ParseNumber(xs, ev.point.x) || !ParseNumber(ys, ev.point.y) ||
                 !std::isfinite(ev.point.x) || !std::isfinite(ev.point.y) || ev.point.x < 0 ||
                 ev.point.y < 0)
-                throw fail("tap: " + Quoted(std::string(xs) + " " + std::string(ys)) +
+                throw fail(std::string(kind) + ": " +
+                           Quoted(std::string(xs) + " " + std::string(ys)) +
                            " is not a screen point in pixels");
+            ev.hasPoint = true;
+        };
+        if (kind == "press" || kind == "release") {
+            ev.kind = kind == "press" ? ScriptedEvent::Kind::Press : ScriptedEvent::Kind::Release;
+            point(false);
+        } else if (kind == "move" || kind == "tap") {
+            ev.kind = kind == "move" ? ScriptedEvent::Kind::Move : ScriptedEvent::Kind::Tap;
+            point(true);
         } else if (kind == "key") {
             ev.kind = ScriptedEvent::Kind::Key;
             if (rest.empty()) throw fail("key needs an SDL key name, such as R or Space");
@@ -95,7 +104,8 @@ InputScript InputScript::Parse(std::string_view text, const std::string& file) {
                 throw fail("button needs a handler, such as MenuEvent.BtnClose");
             ev.path = std::string(rest);
         } else {
-            throw fail("unknown event " + Quoted(kind) + " (press, release, tap, key or button)");
+            throw fail("unknown event " + Quoted(kind) +
+                       " (press, release, move, tap, key or button)");
         }
         script.events_.push_back(std::move(ev));
     }
@@ -118,6 +128,10 @@ void InputScript::Feed(long long frame, Input& input, Log& log) {
     while (next_ < events_.size() && events_[next_].frame <= frame) {
         const ScriptedEvent& ev = events_[next_++];
         if (ev.frame < frame) continue;  // its frame never ran
+        if (ev.hasPoint) {
+            moved_ = true;
+            position_ = ev.point;
+        }
         Vec2 at = moved_ ? position_ : input.screenCentre();
         switch (ev.kind) {
             case ScriptedEvent::Kind::Press:
@@ -126,11 +140,12 @@ void InputScript::Feed(long long frame, Input& input, Log& log) {
             case ScriptedEvent::Kind::Release:
                 input.Release(at);
                 break;
+            case ScriptedEvent::Kind::Move:
+                input.MoveTo(at);
+                break;
             case ScriptedEvent::Kind::Tap:
-                moved_ = true;
-                position_ = ev.point;
-                input.Press(ev.point);
-                input.Release(ev.point);
+                input.Press(at);
+                input.Release(at);
                 break;
             case ScriptedEvent::Kind::Key:
                 input.KeyDown(ev.key);

@@ -1,8 +1,10 @@
 #pragma once
 // Scripted input for headless runs (--input FILE): one event per line, "#" starts a comment.
-//   FRAME press                    the primary pointer goes down (screen centre unless a tap
-//   FRAME release                  moved it) / comes up
-//   FRAME tap X Y                  press and release at a screen point (pixels, top left)
+//   FRAME press [X Y]              the primary pointer goes down / comes up, at a screen point
+//   FRAME release [X Y]            (pixels, top left); without one where the pointer last was,
+//                                  at first the screen centre
+//   FRAME move X Y                 the pointer moves (a drag while held)
+//   FRAME tap X Y                  press and release at a screen point
 //   FRAME key NAME                 a key goes down (SDL key name: R, Space, Left Shift...)
 //   FRAME button HANDLER [PATH]    a tap on the active button bound to HANDLER
 // FRAME is the frame number as the trace writes it: the first frame is 1.
@@ -26,10 +28,11 @@ class InputScriptError : public std::runtime_error {
 };
 
 struct ScriptedEvent {
-    enum class Kind { Press, Release, Tap, Key, Button };
+    enum class Kind { Press, Release, Move, Tap, Key, Button };
     long long frame = 0;
     Kind kind = Kind::Press;
-    Vec2 point{};         ///< Tap
+    bool hasPoint = false;  ///< Press and Release with a point; always for Move and Tap
+    Vec2 point{};
     KeyCode key = 0;      ///< Key
     std::string handler;  ///< Button
     std::string path;     ///< Button; empty: any button bound to the handler

@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/platform/Trace.h"
 #include "engine/scene/Scene.h"
 #include "game/core/AsyncProcessor.h"
 #include "game/core/AudioPlayer.h"
@@ -6,6 +7,7 @@
 #include "game/core/Lazy.h"
 #include "game/core/SceneRefs.h"
 #include "game/core/ThemeSignals.h"
+#include "game/menus/HubTrace.h"
 #include "game/wiring/GameBindings.h"
 #include "game/wiring/Installers.h"
 
@@ -103,8 +105,19 @@ void InstallSettings(GameBindings& b, const JsonReader& settings, const SceneRef
 }
 
 void InstallSignals(GameBindings& b) {
-    b.signalThemeBuy.Bind([] { return std::make_shared<SignalThemeBuy>(); });
-    b.signalThemeSelect.Bind([] { return std::make_shared<SignalThemeSelect>(); });
+    // Fires go to the trace file (when one is open) ahead of their listeners' reactions.
+    b.signalThemeBuy.Bind([&b] {
+        auto signal = std::make_shared<SignalThemeBuy>();
+        if (b.engine.trace().enabled())
+            TraceRaises(signal->event(), b.engine.trace(), "SignalThemeBuy");
+        return signal;
+    });
+    b.signalThemeSelect.Bind([&b] {
+        auto signal = std::make_shared<SignalThemeSelect>();
+        if (b.engine.trace().enabled())
+            TraceRaises(signal->event(), b.engine.trace(), "SignalThemeSelect");
+        return signal;
+    });
 }
 
 }  // namespace

@@ -65,8 +65,12 @@ TEST_F(InputScriptTest, MalformedLinesNameFileAndLine) {
         {"12", "frame 12 has no event"},
         {"3 jump", "unknown event \"jump\""},
         {"3 Press", "unknown event \"Press\""},
-        {"3 press now", "press takes nothing after it"},
-        {"3 release 10 10", "release takes nothing after it"},
+        {"3 press now", "press takes at most a screen point"},
+        {"3 press 10", "press takes at most a screen point"},
+        {"3 release 10 10 10", "release takes at most a screen point"},
+        {"3 release 10 -4", "is not a screen point"},
+        {"3 move", "move needs a screen point"},
+        {"3 move 10 ten", "is not a screen point"},
         {"3 tap", "tap needs a screen point"},
         {"3 tap 10", "tap needs a screen point"},
         {"3 tap 10 20 30", "tap needs a screen point"},
@@ -204,7 +208,7 @@ TEST(ScriptedInput, ButtonEventsReachTheInstalledTap) {
     std::vector<Call> calls;
     Engine& e = *run.engine;
     e.input().SetButtonTap([&](std::string_view handler, std::string_view path) {
-        calls.push_back({e.time().frameCount() + 1, std::string(handler), std::string(path)});
+        calls.push_back({e.time().frameCount(), std::string(handler), std::string(path)});
         return handler != "MenuEvent.BtnMissing";
     });
     auto seen = run.Run(4);
