@@ -74,6 +74,31 @@ struct BetweenRuns : ::testing::Test {
     }
 };
 
+// R is a developer key: on the game-over menu of a player's run it must not undo the loss.
+TEST_F(BetweenRuns, ROnTheGameOverMenuChangesNothingInAPlayersRunAndRestartsInADevelopmentRun) {
+    for (bool developer : {false, true}) {
+        SCOPED_TRACE(developer ? "--dev run" : "player's run");
+        Before(6, 30);
+        EngineOptions o = Options(std::to_string(kRunFrames) + " key R\n");
+        o.developer = developer;
+        GameSession game(o);
+        RunTo(game, kRunFrames - 1);
+        ASSERT_EQ(B(game).menuHandler.Get().State(), MenuStates::GameOver);
+        int gameOvers = Prefs(game).GameOversCount();
+
+        RunTo(game, kRunFrames + 2);
+        GameController& controller = B(game).gameController.Get();
+        if (developer) {
+            EXPECT_EQ(controller.State(), GameStates::Playing);
+            EXPECT_NE(B(game).menuHandler.Get().State(), MenuStates::GameOver);
+        } else {
+            EXPECT_EQ(controller.State(), GameStates::GameOver);
+            EXPECT_EQ(B(game).menuHandler.Get().State(), MenuStates::GameOver);
+        }
+        EXPECT_EQ(Prefs(game).GameOversCount(), gameOvers);
+    }
+}
+
 TEST_F(BetweenRuns, ALostRunOpensTheMenuAndRestartPlaysLevelOneKeepingTheBest) {
     Before(6, 30);
     GameSession game(

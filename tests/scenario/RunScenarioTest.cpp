@@ -3,15 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "app/GameSession.h"
+#include "engine/input/Input.h"
+#include "engine/input/SyntheticEvents.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/ball/Ball.h"
+#include "game/ball/PunchCursor.h"
 #include "game/core/GameEvent.h"
 #include "game/core/PrefsCenter.h"
 #include "game/course/Level.h"
@@ -26,6 +33,7 @@ namespace pb {
 namespace {
 
 using GameStates = GameController::GameStates;
+namespace fs = std::filesystem;
 
 struct Run : ::testing::Test {
     test::TempDir data;
@@ -86,6 +94,49 @@ TEST_F(Run, AFreshStoreHolesTheTutorialAndGlidesToLevelTwo) {
     EXPECT_EQ(b.ball.Get().CurrentState(), BallStates::Start);
     EXPECT_FLOAT_EQ(b.ball.Get().Position().x, next->BallPos().x);
     EXPECT_EQ(b.gameController.Get().State(), GameStates::Playing);
+}
+
+TEST_F(Run, AShortTutorialShotIsOfferedAgainAndASecondGoodShotHolesOut) {
+    // Pressed at frame 120 and let go 20 frames later, the first shot stops short of the cup.
+    GameSession game(Options("120 press\n140 release\n"));
+    GameBindings& b = B(game);
+    int holed = 0, lost = 0;
+    GameEvent::OnLevelComplete.Add(&holed, [&holed](bool) { ++holed; });
+    GameEvent::OnOutOfBounds.Add(&lost, [&lost] { ++lost; });
+    MenuHandler& menu = b.menuHandler.Get();
+    Ball& ball = b.ball.Get();
+    Frames(game, 141);
+    ASSERT_EQ(ball.CurrentState(), BallStates::Punched);
+    MenuState* firstTutorial = menu.CurrentState();
+    ASSERT_EQ(menu.State(), MenuStates::Tutorial);
+
+    // Within a few seconds of coming to rest the shot is offered again, not lost.
+    int waited = 0;
+    while (menu.CurrentState() == firstTutorial && waited < 20 * 60) {
+        Frames(game, 1);
+        ++waited;
+    }
+    ASSERT_NE(menu.CurrentState(), firstTutorial) << "no second try in 20 s";
+    EXPECT_EQ(menu.State(), MenuStates::Tutorial);
+    EXPECT_EQ(menu.TxtGameState().text(), "Touch and hold");
+    EXPECT_TRUE(menu.TxtGameState().gameObject().activeSelf());
+    EXPECT_EQ(ball.CurrentState(), BallStates::Start);
+    EXPECT_EQ(b.punchCursor.Get().CurrentState(), PunchStates::Rotate);
+    Level* tutorial = b.levelsManager.Get().CurrentLevel();
+    EXPECT_NEAR(ball.Position().x, tutorial->BallPos().x, 1e-3);
+    EXPECT_EQ(holed + lost, 0);
+    EXPECT_EQ(b.gameController.Get().State(), GameStates::Playing);
+
+    // The good shot of a fresh store, the same frames into the new swing: it holes out.
+    Input& input = game.engine().input();
+    Frames(game, 59);
+    input.Press(input.screenCentre());
+    Frames(game, 35);
+    input.Release();
+    Frames(game, 240);
+    EXPECT_EQ(holed, 1);
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(b.gameController.Get().LevelScore(), 2);
 }
 
 TEST_F(Run, WithTheTutorialPassedAnIdleRunEndsByTimeUp) {
@@ -170,6 +221,95 @@ TEST_F(Run, ThemeBoughtAfterAGameOverIsTheLookOfTheNextRun) {
               ThemesController::ThemesType::Desert);
     EXPECT_EQ(b.themesController.Get().settings().GrassUpMat().color(), sand);
     EXPECT_EQ(b.levelsManager.Get().CoinMin(), 2);
+}
+
+// The back key leaves the shop as its back button does; the trace stamps what scripted taps
+// raise, and the theme signals they fire, with the frame of their script line.
+TEST_F(Run, EscapeLeavesTheShopAndTheTraceStampsTapsAndThemeSignalsWithTheirFrames) {
+    TutorialPassedBefore();
+    {
+        Engine engine(Options());
+        PrefsCenter(engine.store()).SetCoinsCount(300);
+    }
+    std::string tracePath = (data.path() / "trace.jsonl").string();
+    {
+        EngineOptions o = Options(
+            "48 press\n94 release\n"
+            "400 button MenuEventGameOver.BtnThemeshow\n"
+            "410 button UITheme.ClickTheme Canvas/ThemeShop/Scroll/Content/ThemeDesert\n"
+            "420 key Escape\n");
+        o.traceFile = tracePath;
+        GameSession game(o);
+        GameBindings& b = B(game);
+        Frames(game, 419);
+        ASSERT_EQ(b.menuHandler.Get().State(), MenuStates::ThemeShow);
+        Frames(game, 1);
+        EXPECT_EQ(b.menuHandler.Get().State(), MenuStates::GameOver);
+        EXPECT_FALSE(b.themesScene.PanelThemes().activeSelf());
+        Frames(game, 1);
+        EXPECT_EQ(b.menuHandler.Get().State(), MenuStates::GameOver) << "a second Esc is no-op";
+    }
+    std::map<std::string, std::vector<long long>> frames;
+    std::ifstream in(tracePath);
+    for (std::string line; std::getline(in, line);) {
+        auto record = nlohmann::json::parse(line);
+        if (record.value("kind", "") != "event") continue;
+        frames[record["name"].get<std::string>()].push_back(record["frame"].get<long long>());
+    }
+    using Frames = std::vector<long long>;
+    EXPECT_EQ(frames["MenuEventGameOver.OnBtnThemesShow"], Frames{400});
+    EXPECT_EQ(frames["SignalThemeBuy"], Frames{410});
+    // The first is the stored theme applied at start.
+    EXPECT_EQ(frames["SignalThemeSelect"].back(), 410);
+    EXPECT_EQ(frames["MenuEvent.OnBackFromThemes"], Frames{420});
+}
+
+// A run played through real pointer events and recorded (--record) replays headless from its
+// recording (--input) with the same seed to the same store and the same trace.
+TEST_F(Run, ARecordedRunReplaysToTheSameStoreAndTrace) {
+    const int frames = 1200;
+    auto readAll = [](const fs::path& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    auto progress = [](Engine& engine) {
+        PrefsCenter p(engine.store());
+        return std::vector<int>{p.LvlBestScore(), p.CoinsCount(), p.GameOversCount(),
+                                p.TotalPoints(), p.IsTutorialPassed() ? 1 : 0};
+    };
+    EngineOptions rec = Options();
+    rec.recordFile = (data.path() / "run.txt").string();
+    rec.traceFile = (data.path() / "recorded.jsonl").string();
+    std::vector<int> recorded;
+    {
+        GameSession game(rec);
+        // The tutorial's good shot (it holes out), then the next hole left to its clock.
+        for (int f = 1; f <= frames; ++f) {
+            if (f == 60) SyntheticEvents::PostMouseButton(true, 470, 400);
+            if (f == 70) SyntheticEvents::PostMouseMotion(480, 410);
+            if (f == 95) SyntheticEvents::PostMouseButton(false, 490, 405);
+            ASSERT_TRUE(game.RunFrame());
+        }
+        recorded = progress(game.engine());
+        ASSERT_EQ(recorded[0], 2) << "the recorded run holed the tutorial";
+        ASSERT_EQ(recorded[2], 1) << "and lost the next hole";
+    }
+
+    test::TempDir replayData;
+    EngineOptions replay = Options();
+    replay.dataDir = replayData.str();
+    replay.inputFile = rec.recordFile;
+    replay.traceFile = (replayData.path() / "replayed.jsonl").string();
+    {
+        GameSession game(replay);
+        Frames(game, frames);
+        EXPECT_EQ(progress(game.engine()), recorded);
+    }
+    std::string original = readAll(rec.traceFile);
+    ASSERT_GT(original.size(), 1000u);
+    EXPECT_EQ(readAll(replay.traceFile), original);
 }
 
 }  // namespace

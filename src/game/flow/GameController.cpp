@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Trace.h"
 #include "engine/scene/JsonReader.h"
@@ -131,9 +132,16 @@ void GameController::Subscribe() {
     GameTestEvent::LevelComplete.Add(self, &GameController::LevelComplete);
 }
 
+bool GameController::DeveloperKeys() const {
+    return engine_.options().developer || levelManager_.TestLevel() != nullptr;
+}
+
 void GameController::Tick() {
-    if (input_.keyDown(keyRestart_)) RestartLevel(true);
-    if (input_.keyDown(keyInterstitialTest_)) InterstitialAdShowTest();
+    // Developer keys: a phone has no keyboard, and in a player's run R would undo every loss.
+    if (DeveloperKeys()) {
+        if (input_.keyDown(keyRestart_)) RestartLevel(true);
+        if (input_.keyDown(keyInterstitialTest_)) InterstitialAdShowTest();
+    }
 
     switch (state_) {
         case GameStates::TapToStart:
@@ -182,6 +190,30 @@ void GameController::UpdatePlaying() {
         punchCursor_.ChangeState(PunchStates::NotShown);
         ball_.ChangeState(BallStates::Punched);
     }
+    if (TutorialShotCameToRest()) OfferTutorialShotAgain();
+}
+
+bool GameController::TutorialShotCameToRest() {
+    // Slow enough to count as still, for long enough that the top of a steep shot does not.
+    constexpr float kRestSpeed = 0.05f;
+    constexpr float kRestSeconds = 0.75f;
+    if (Menu().State() != MenuStates::Tutorial || ball_.CurrentState() != BallStates::Punched) {
+        tutorialRestSeconds_ = 0;
+        return false;
+    }
+    const Rigidbody2D& body = ball_.RigidBall();
+    bool still = !body.IsAwake() || body.velocity().Length() < kRestSpeed;
+    tutorialRestSeconds_ = still ? tutorialRestSeconds_ + engine_.time().deltaTime() : 0;
+    return tutorialRestSeconds_ >= kRestSeconds;
+}
+
+void GameController::OfferTutorialShotAgain() {
+    tutorialRestSeconds_ = 0;
+    log_.Debug("tutorial: the shot came to rest short of the cup; it is offered again");
+    levelManager_.RestartLevel(levelManager_.CurrentLevel(), false);
+    ball_.ChangeState(BallStates::Start);
+    punchCursor_.ChangeState(PunchStates::Rotate);
+    Menu().ChangeState(MenuStates::Tutorial);
 }
 
 void GameController::UpdateGameOver() {

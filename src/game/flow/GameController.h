@@ -109,6 +109,8 @@ class GameController : public std::enable_shared_from_this<GameController>,
     static void ResetInterstitialCount() { count_ = 0; }
 
   private:
+    /// R and Space act in a development run (--dev) and in test-level mode (the tools).
+    bool DeveloperKeys() const;
     void SetState(GameStates state);
     /// The injected menu handler; a missing injection is a wiring error (std::logic_error).
     MenuHandler& Menu() const;
@@ -118,6 +120,12 @@ class GameController : public std::enable_shared_from_this<GameController>,
     void UpdateTapToStart();
     void StartingState();
     void UpdatePlaying();
+    /// The tutorial hole has no clock: a shot that has come to rest short of the cup would
+    /// leave the player with nothing to do, so it is offered again.
+    bool TutorialShotCameToRest();
+    /// The ball back on its spot, the flag back (collected coins stay collected), the aim
+    /// swinging and the tutorial's hints from the start.
+    void OfferTutorialShotAgain();
     void UpdateGameOver();
     void RestartState();
     void InterstitialAdShow();
@@ -147,6 +155,8 @@ class GameController : public std::enable_shared_from_this<GameController>,
     GameStates state_ = GameStates::WaitingToStart;
     GameStates stateCheck_ = GameStates::WaitingToStart;
     int levelScore_ = 1;
+    /// Game seconds the tutorial's shot has been still.
+    float tutorialRestSeconds_ = 0;
 
     /// Interstitial cadence: counts qualifying game overs across scenes of one app run.
     static int count_;

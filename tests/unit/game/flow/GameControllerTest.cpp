@@ -286,8 +286,24 @@ TEST_F(ControllerTest, OutOfBoundsOpensTheMenuWithBonusesAfterItsText) {
     EXPECT_TRUE(static_cast<MenuStateGameOver*>(run.menu().CurrentState())->UseBonuses());
 }
 
-TEST_F(ControllerTest, RRestartsTheLevelWithItsCoins) {
-    Veteran();
+// R and Space are developer keys: they act in a development run (--dev) and nowhere else.
+struct DeveloperKeysTest : ::testing::TestWithParam<bool> {
+    static EngineOptions Options(bool developer) {
+        EngineOptions o = RunRig::Options();
+        o.developer = developer;
+        return o;
+    }
+    bool developer = GetParam();
+    test::HeadlessEngine eng{Options(developer)};
+    RunRig run{eng};
+    DeveloperKeysTest() {
+        RegisterGameComponents(eng->registry());
+        run.prefs().SetSessions(5);
+        run.prefs().SetIsTutorialPassed(true);
+    }
+};
+
+TEST_P(DeveloperKeysTest, RRestartsTheLevelWithItsCoinsOnlyInADevelopmentRun) {
     run.Launch();
     run.Frames(2);
     Level& level = *run.levels().CurrentLevel();
@@ -301,25 +317,33 @@ TEST_F(ControllerTest, RRestartsTheLevelWithItsCoins) {
 
     run.Key("R");
     run.Frames(1);
-    // The key's restart and the starting step run in the same tick.
-    EXPECT_TRUE(level.Coins()[0].CoinTrans()->gameObject().activeSelf());
-    EXPECT_EQ(run.levels().CurrentLevel(), &level);
-    EXPECT_EQ(run.controller().State(), GameStates::Playing);
-    EXPECT_EQ(run.ball().CurrentState(), BallStates::Start);
-    EXPECT_EQ(run.cursor().CurrentState(), PunchStates::Rotate);
-    EXPECT_FLOAT_EQ(run.ball().Position().x, level.BallPos().x);
+    if (developer) {
+        // The key's restart and the starting step run in the same tick.
+        EXPECT_TRUE(level.Coins()[0].CoinTrans()->gameObject().activeSelf());
+        EXPECT_EQ(run.levels().CurrentLevel(), &level);
+        EXPECT_EQ(run.controller().State(), GameStates::Playing);
+        EXPECT_EQ(run.ball().CurrentState(), BallStates::Start);
+        EXPECT_EQ(run.cursor().CurrentState(), PunchStates::Rotate);
+        EXPECT_FLOAT_EQ(run.ball().Position().x, level.BallPos().x);
+    } else {
+        EXPECT_FALSE(level.Coins()[0].CoinTrans()->gameObject().activeSelf());
+        EXPECT_EQ(run.ball().CurrentState(), BallStates::Punched);
+    }
 }
 
-TEST_F(ControllerTest, SpaceOnlyWritesItsDebugLine) {
-    Veteran();
+TEST_P(DeveloperKeysTest, SpaceWritesOnlyItsDebugLineAndOnlyInADevelopmentRun) {
     run.Launch();
     run.Frames(2);
     LogCapture log(eng->log());
     run.Key("Space");
     run.Frames(1);
-    EXPECT_TRUE(log.Contains(LogLevel::Debug, "<color=lime>InterstitialAdShowTest</color>"));
+    EXPECT_EQ(log.Contains(LogLevel::Debug, "<color=lime>InterstitialAdShowTest</color>"),
+              developer);
     EXPECT_EQ(run.controller().State(), GameStates::Playing);
 }
+
+INSTANTIATE_TEST_SUITE_P(PlayerAndDevelopmentRuns, DeveloperKeysTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Dev" : "Player"; });
 
 }  // namespace
 }  // namespace pb
