@@ -10,15 +10,28 @@
 #include "engine/input/InputScript.h"
 #include "engine/platform/ErrorDialog.h"
 #include "engine/platform/Log.h"
+#include "engine/render/ImageIO.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/ContentError.h"
 
 namespace pb {
 
+namespace {
+
+/// The golf ball as the window's icon.
+void SetWindowIcon(Engine& engine) {
+    std::string path = engine.options().assetsDir + "/Resources/Textures/ball.png";
+    if (auto image = LoadPng(path)) engine.render().SetWindowIcon(*image);
+}
+
+}  // namespace
+
 int RunGame(const CommandLine& cl) {
     try {
         GameSession session(cl.engine, cl.autoplay);
         Engine& engine = session.engine();
+        if (!cl.engine.headless) SetWindowIcon(engine);
         // Frames are numbered as the trace and the input script number them: the first is 1.
         long long frame = 0;  // frames run so far
         while (cl.frames < 0 || frame < cl.frames) {

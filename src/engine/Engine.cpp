@@ -86,6 +86,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     }
     audio_ = std::make_unique<AudioSystem>(log_, *resources_);
     render_ = std::make_unique<RenderDevice>(log_, options_.headless, options_.width, options_.height, "Parbounce");
+    if (!options_.headless && store_->GetInt(kFullscreenKey) == 1) render_->SetFullscreen(true);
     renderAssets_ = std::make_unique<RenderAssets>(log_, *resources_);
     textRenderer_ = std::make_unique<TextRenderer>(log_, PARBOUNCE_FONT_PATH);
     screenCapture_ = std::make_unique<ScreenCapture>(log_, *render_, app_->persistentDataPath());
@@ -131,6 +132,25 @@ void Engine::SetAppPaused(bool paused) {
     log_.Debug(paused ? "app paused" : "app resumed");
 }
 
+namespace {
+
+/// F11, or Alt+Enter, as desktop games use them.
+bool IsFullscreenToggle(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
+    SDL_Keycode key = e.key.keysym.sym;
+    bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+    return key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER));
+}
+
+}  // namespace
+
+void Engine::ToggleFullscreen() {
+    if (options_.headless) return;
+    bool on = !render_->fullscreen();
+    if (!render_->SetFullscreen(on)) return;
+    store_->SetInt(kFullscreenKey, on ? 1 : 0);
+}
+
 void Engine::PollEvents() {
     input_->SetScreen(render_->windowWidth(), render_->windowHeight(), render_->width(),
                       render_->height());
@@ -145,6 +165,7 @@ void Engine::PollEvents() {
             render_->ResizeOffscreen(e.window.data1, e.window.data2))
             input_->SetScreen(render_->windowWidth(), render_->windowHeight(), render_->width(),
                               render_->height());
+        if (IsFullscreenToggle(e)) ToggleFullscreen();
         input_->HandleEvent(e);
     }
     NoteScreenSize();

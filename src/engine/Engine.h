@@ -114,6 +114,11 @@ public:
     bool quitRequested() const { return quitRequested_; }
     void RequestQuit() { quitRequested_ = true; }
 
+    /// Stored key of the window's fullscreen choice (1 or 0), restored at start.
+    static constexpr const char* kFullscreenKey = "WindowFullscreen";
+    /// F11 and Alt+Enter: fullscreen on or off, remembered for the next start. Nothing headless.
+    void ToggleFullscreen();
+
 private:
     EngineOptions options_;
     Log log_;

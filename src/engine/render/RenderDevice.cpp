@@ -19,6 +19,7 @@ RenderDevice::RenderDevice(Log& log, bool headless, int width, int height, const
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+        SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) {
             log_.Warning(std::string("no accelerated renderer, using software: ") + SDL_GetError());
@@ -60,6 +61,33 @@ bool RenderDevice::ResizeOffscreen(int width, int height) {
     width_ = width;
     height_ = height;
     return true;
+}
+
+bool RenderDevice::SetFullscreen(bool on) {
+    if (!window_) return false;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log_.Warning(std::string("cannot switch fullscreen ") + (on ? "on" : "off") + ": " +
+                     SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool RenderDevice::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void RenderDevice::SetWindowIcon(const RgbaImage& image) {
+    if (!window_ || image.width <= 0 || image.height <= 0) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height, 32,
+        image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) {
+        log_.Warning(std::string("cannot make the window icon: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 RenderDevice::~RenderDevice() {

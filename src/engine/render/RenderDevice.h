@@ -16,8 +16,13 @@ class Log;
 
 class RenderDevice {
 public:
+    /// The smallest window the HUD and the menus still fit.
+    static constexpr int kMinWindowWidth = 320;
+    static constexpr int kMinWindowHeight = 240;
+
     /// Headless: no window, a software renderer drawing into an offscreen surface of the
-    /// given size. Otherwise a resizable, high-DPI window with vsync. Throws on failure.
+    /// given size. Otherwise a resizable, high-DPI window with vsync, no smaller than
+    /// kMinWindowWidth x kMinWindowHeight. Throws on failure.
     RenderDevice(Log& log, bool headless, int width, int height, const std::string& title);
     ~RenderDevice();
     RenderDevice(const RenderDevice&) = delete;
@@ -39,6 +44,12 @@ public:
     /// surface kept. Returns whether the size changed.
     bool ResizeOffscreen(int width, int height);
     static constexpr int kMaxSide = 16384;
+    /// Windows only (headless runs have no window and ignore it): fullscreen at the desktop's
+    /// resolution, or back to the window. False, with a warning, when the system refuses.
+    bool SetFullscreen(bool on);
+    bool fullscreen() const;
+    /// The window's icon (ignored headless).
+    void SetWindowIcon(const RgbaImage& image);
 
     void Clear(float r, float g, float b);
     void Present();
