@@ -76,13 +76,16 @@ bool Application::OpenURL(std::string_view url) {
         return false;
     }
     opened_.emplace_back(url);
+    lastLinkOpened_ = false;
     if (!openLinks_) {
         log_.Debug("OpenURL (not opened in this run): " + std::string(url));
         return true;
     }
     if (SDL_OpenURL(opened_.back().c_str()) != 0) {
         log_.Warning("OpenURL could not open " + opened_.back() + ": " + SDL_GetError());
+        return true;
     }
+    lastLinkOpened_ = true;
     return true;
 }
 

@@ -31,6 +31,9 @@ class Application {
     /// a bare path, a link without a host or with spaces or control characters) is refused
     /// with an error line. Returns whether it was handed on.
     bool OpenURL(std::string_view url);
+    /// Whether the last link handed on reached a browser: false in runs that open no links
+    /// (headless) and when the system had none to open it with.
+    bool lastLinkOpened() const { return lastLinkOpened_; }
     /// Every link handed on, in order (what a headless run would have opened).
     const std::vector<std::string>& openedUrls() const { return opened_; }
 
@@ -47,6 +50,7 @@ class Application {
     std::string dataDir_;
     std::string cacheDir_;
     bool openLinks_;
+    bool lastLinkOpened_ = false;
     std::vector<std::string> opened_;
     std::string clipboard_;
 };

@@ -22,6 +22,7 @@
 #include "game/menus/MenuHandler.h"
 #include "game/services/AdsCtrl.h"
 #include "game/services/ShareCtrl.h"
+#include "game/services/ShareNotice.h"
 #include "game/themes/UITheme.h"
 
 namespace pb {
@@ -180,7 +181,18 @@ void MenuStateGameOver::ClickBtnThemesShow() {
 
 void MenuStateGameOver::ClickBtnLike() {
     Click();
-    menuHandler_.engine().app().OpenURL(settings_.linkToLike);
+    Application& app = menuHandler_.engine().app();
+    const std::string& link = settings_.linkToLike;
+    bool handedOn = app.OpenURL(link);
+    if (handedOn && app.lastLinkOpened()) return;
+    // No browser came up (a run that opens no links, none installed, or a link refused): the
+    // player sees why, and a link that could be opened is on the clipboard to paste.
+    if (handedOn) app.SetClipboardText(link);
+    if (auto notice = ShareCtrl::Of(menuHandler_.scene()).Notice()) {
+        notice->Show(handedOn ? "No browser opened for the like page\n" + link +
+                                    "\nLink copied to the clipboard"
+                              : std::string("The like page's link cannot be opened"));
+    }
 }
 
 void MenuStateGameOver::ClickBtnGift() {

@@ -41,7 +41,7 @@ void MenuStateTheme::Settings::SetSelectedUITheme(UITheme* item) {
 
 MenuStateTheme::Settings MenuStateTheme::Settings::Read(const JsonReader& json, Engine& engine) {
     json.ExpectOnlyKeys({"notAvailable", "openTheme", "selectTheme", "colActiveBtn", "colSelectBtn",
-                         "textActive", "textSelect"});
+                         "textActive", "textSelect", "textNotEnough"});
     Settings s;
     s.notAvailable = AudioClipHolder::Read(json.At("notAvailable"), engine.audio());
     s.openTheme = AudioClipHolder::Read(json.At("openTheme"), engine.audio());
@@ -50,6 +50,7 @@ MenuStateTheme::Settings MenuStateTheme::Settings::Read(const JsonReader& json, 
     s.colSelectBtn = ReadColor32(json, "colSelectBtn");
     s.textActive = json.String("textActive");
     s.textSelect = json.String("textSelect");
+    s.textNotEnough = json.String("textNotEnough", s.textNotEnough);
     return s;
 }
 

@@ -39,6 +39,8 @@ class MenuStateTheme : public MenuState {
         Color32 colSelectBtn{255, 255, 255, 255};
         std::string textActive = "ACTIVE";
         std::string textSelect = "SELECT";
+        /// Shown on a locked item the balance does not cover when it is tapped.
+        std::string textNotEnough = "not enough coins";
 
         const AudioClipHolder& NotAvailable() const { return notAvailable; }
         const AudioClipHolder& ClipOpenTheme() const { return openTheme; }
@@ -47,6 +49,7 @@ class MenuStateTheme : public MenuState {
         Color32 ColSelectBtn() const { return colSelectBtn; }
         const std::string& TextActive() const { return textActive; }
         const std::string& TextSelect() const { return textSelect; }
+        const std::string& TextNotEnough() const { return textNotEnough; }
 
         /// The item showing the active look; null when none does or it no longer exists.
         UITheme* SelectedUITheme() const;

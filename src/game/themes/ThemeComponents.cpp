@@ -43,10 +43,10 @@ void LinkComponent(LoadContext& ctx, const JsonReader& json, const char* key, Se
 
 // { "type": "UITheme", "txThemeName": path, "imgTheme": path, "rectTrans": path,
 //   "btnSelect": path, "imgBtnSelect": path, "txtSelect": path, "btnCoinsNeed": path,
-//   "txtCoinsNeed": path }
+//   "txtCoinsNeed": path, "notEnough": path (optional) }
 std::shared_ptr<Component> LoadUITheme(const JsonReader& json, GameObject&, LoadContext& ctx) {
     json.ExpectOnlyKeys({"type", "enabled", "txThemeName", "imgTheme", "rectTrans", "btnSelect",
-                         "imgBtnSelect", "txtSelect", "btnCoinsNeed", "txtCoinsNeed"});
+                         "imgBtnSelect", "txtSelect", "btnCoinsNeed", "txtCoinsNeed", "notEnough"});
     auto item = std::make_shared<UITheme>();
     std::weak_ptr<UITheme> weak = item;
     // Each link sets one part; the others stay as they are.
@@ -71,6 +71,13 @@ std::shared_ptr<Component> LoadUITheme(const JsonReader& json, GameObject&, Load
          [set = part(&UITheme::Parts::btnCoinsNeed)](
              GameObject& o, const std::string&, const std::string&) { set(o.weak_from_this()); });
     LinkComponent<Text>(ctx, json, "txtCoinsNeed", part(&UITheme::Parts::txtCoinsNeed));
+    if (json.Maybe("notEnough")) {
+        Link(ctx, json, "notEnough",
+             [set = part(&UITheme::Parts::notEnough)](GameObject& o, const std::string&,
+                                                      const std::string&) {
+                 set(o.weak_from_this());
+             });
+    }
     return item;
 }
 

@@ -62,6 +62,7 @@ UITheme& UITheme::Factory::Create() const {
 
 UITheme::UITheme(const UITheme& other)
     : Component(other),
+      Updatable(other),
       txThemeName_(other.txThemeName_),
       imgTheme_(other.imgTheme_),
       rectTrans_(other.rectTrans_),
@@ -70,6 +71,7 @@ UITheme::UITheme(const UITheme& other)
       txtSelect_(other.txtSelect_),
       btnCoinsNeed_(other.btnCoinsNeed_),
       txtCoinsNeed_(other.txtCoinsNeed_),
+      notEnough_(other.notEnough_),
       themeName_(other.themeName_),
       price_(other.price_),
       themePic_(other.themePic_) {}
@@ -93,11 +95,12 @@ void UITheme::SetParts(const Parts& parts) {
     txtSelect_ = parts.txtSelect;
     btnCoinsNeed_ = parts.btnCoinsNeed;
     txtCoinsNeed_ = parts.txtCoinsNeed;
+    notEnough_ = parts.notEnough;
 }
 
 UITheme::Parts UITheme::GetParts() const {
-    return {txThemeName_,  imgTheme_,  rectTrans_,    btnSelect_,
-            imgBtnSelect_, txtSelect_, btnCoinsNeed_, txtCoinsNeed_};
+    return {txThemeName_, imgTheme_,     rectTrans_,    btnSelect_, imgBtnSelect_,
+            txtSelect_,   btnCoinsNeed_, txtCoinsNeed_, notEnough_};
 }
 
 void UITheme::RemapReferences(const CloneMap& map) {
@@ -109,6 +112,7 @@ void UITheme::RemapReferences(const CloneMap& map) {
     txtSelect_ = Remapped(txtSelect_, map);
     btnCoinsNeed_ = Remapped(btnCoinsNeed_, map);
     txtCoinsNeed_ = Remapped(txtCoinsNeed_, map);
+    notEnough_ = Remapped(notEnough_, map);
 }
 
 void UITheme::OnEnable() {
@@ -120,6 +124,38 @@ void UITheme::OnDisable() {
     if (auto* registry = scene()->FindService<UiHandlerRegistry>())
         registry->Unregister(handlerId_);
     handlerId_ = 0;
+    // The shop closed: the notice is not waiting for it to open again.
+    ShowNotEnough(false);
+}
+
+bool UITheme::IsNotEnoughShown() const {
+    auto notice = notEnough_.lock();
+    return notEnoughLeft_ > 0 && notice && notice->activeSelf();
+}
+
+void UITheme::ShowNotEnough(bool on) {
+    auto notice = notEnough_.lock();
+    if (on && !notice) return;
+    notEnoughLeft_ = on ? kNotEnoughSeconds : 0;
+    if (notice) {
+        if (on) {
+            if (Text* text = notice->GetComponentInChildren<Text>(true))
+                text->SetText(themeSettings_->TextNotEnough());
+        }
+        if (notice->activeSelf() != on) notice->SetActive(on);
+    }
+    if (on != counting_ && scene()) {
+        if (on)
+            scene()->AddUpdatable(this);
+        else
+            scene()->RemoveUpdatable(this);
+        counting_ = on;
+    }
+}
+
+void UITheme::Update() {
+    notEnoughLeft_ -= scene()->engine().time().unscaledDeltaTime();
+    if (notEnoughLeft_ <= 0) ShowNotEnough(false);
 }
 
 PrefsCenter UITheme::Prefs() const { return PrefsCenter(scene()->engine().store()); }
@@ -162,6 +198,7 @@ void UITheme::Init() {
 void UITheme::ShowButtons(bool owned) {
     SetActive(btnCoinsNeed_, !owned);
     SetActive(btnSelect_, owned);
+    if (owned) ShowNotEnough(false);
 }
 
 void UITheme::SelectCurrTheme() {
@@ -202,6 +239,7 @@ void UITheme::ClickTheme() {
         return;
     }
     auPlayer_->Play(menuHandler_->AudioSource(), themeSettings_->NotAvailable());
+    ShowNotEnough(true);
     const UiHandlerRegistry& registry = scene()->Service<UiHandlerRegistry>();
     if (registry.Has(kSharePopupHandler, &gameObject()) && prefs.store().GetInt(kShareFbKey) <= 1) {
         registry.Invoke(kSharePopupHandler, &gameObject());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Scene.h"
 #include "game/core/Lazy.h"
 #include "game/core/PrefsCenter.h"
 #include "game/themes/MenuStateTheme.h"
@@ -27,7 +28,7 @@ class Text;
 
 /// A scene component on the item template; the shop holds one copy per theme. Its button
 /// calls "UITheme.ClickTheme", which reaches the item that owns the button. Main thread only.
-class UITheme : public Component {
+class UITheme : public Component, public Updatable {
     PB_COMPONENT(UITheme)
   public:
     /// Makes shop items: each Create copies the template and fills the copy's injected
@@ -63,8 +64,14 @@ class UITheme : public Component {
     /// its look; the current theme's item selects itself (the theme is applied once more),
     /// every other item joins MenuHandler::MenuThemes.
     void Init();
-    /// The button: select an owned theme, buy a locked one, or tell that coins are missing.
+    /// The button: select an owned theme, buy a locked one, or tell that coins are missing
+    /// (the not-enough notice on the item, for kNotEnoughSeconds).
     void ClickTheme();
+    static constexpr float kNotEnoughSeconds = 1.8f;
+    /// The not-enough notice is on the item.
+    bool IsNotEnoughShown() const;
+    /// Counts the notice down (real time, so it also goes while the game is frozen).
+    void Update() override;
     /// The active look; makes this theme current and fires the select signal.
     void SelectCurrTheme();
     /// The owned look.
@@ -96,6 +103,9 @@ class UITheme : public Component {
         std::weak_ptr<Text> txtSelect;
         std::weak_ptr<GameObject> btnCoinsNeed;
         std::weak_ptr<Text> txtCoinsNeed;
+        /// Optional: the notice that the balance is short, shown and hidden; its first Text
+        /// (it or below it) says so.
+        std::weak_ptr<GameObject> notEnough;
     };
     void SetParts(const Parts& parts);
     Parts GetParts() const;
@@ -108,6 +118,7 @@ class UITheme : public Component {
 
   private:
     void ShowButtons(bool owned);
+    void ShowNotEnough(bool on);
     PrefsCenter Prefs() const;
 
     std::weak_ptr<Text> txThemeName_;
@@ -118,6 +129,7 @@ class UITheme : public Component {
     std::weak_ptr<Text> txtSelect_;
     std::weak_ptr<GameObject> btnCoinsNeed_;
     std::weak_ptr<Text> txtCoinsNeed_;
+    std::weak_ptr<GameObject> notEnough_;
 
     AudioPlayer* auPlayer_ = nullptr;
     MenuStateTheme::Settings* themeSettings_ = nullptr;
@@ -129,6 +141,8 @@ class UITheme : public Component {
     int price_ = 0;
     std::shared_ptr<Sprite> themePic_;
     int handlerId_ = 0;
+    float notEnoughLeft_ = 0;
+    bool counting_ = false;
 };
 
 }  // namespace pb

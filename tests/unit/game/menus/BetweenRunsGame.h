@@ -12,11 +12,11 @@
 #include "app/GameSession.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/PrefsCenter.h"
+#include "game/flow/GameController.h"
+#include "game/menus/MenuHandler.h"
 #include "game/wiring/CompositionRoot.h"
 #include "game/wiring/GameBindings.h"
-#include "game/flow/GameController.h"
-#include "game/core/PrefsCenter.h"
-#include "game/menus/MenuHandler.h"
 #include "support/TestSupport.h"
 
 namespace pb::test {
@@ -30,6 +30,8 @@ struct BetweenRunsGame {
         int giftShowEvery = 3;
         /// The scripted frame time.
         float frameSeconds = 1.0f / 60.0f;
+        /// The menu settings' linkToLike for this run; empty: the shipped one.
+        std::string linkToLike = "";
     };
 
     explicit BetweenRunsGame(Options options) : options(options) {
@@ -40,6 +42,7 @@ struct BetweenRunsGame {
         fs::path menuValues = assets.path() / "Scenes" / "MenuSettingsInstaller.json";
         nlohmann::json values = nlohmann::json::parse(std::ifstream(menuValues));
         values["stateGameOver"]["giftShowEvery"] = options.giftShowEvery;
+        if (!options.linkToLike.empty()) values["stateGameOver"]["linkToLike"] = options.linkToLike;
         std::ofstream(menuValues) << values.dump(2);
 
         {

@@ -18,6 +18,8 @@
 #include "game/core/GameEvent.h"
 #include "game/menus/MenuEventGameOver.h"
 #include "game/menus/MenuStateGameOver.h"
+#include "game/services/ShareCtrl.h"
+#include "game/services/ShareNotice.h"
 #include "game/themes/UITheme.h"
 #include "unit/game/menus/BetweenRunsGame.h"
 
@@ -162,7 +164,17 @@ TEST(MenuStateGameOver, LikeOpensTheLinkAndTheVideoButtonOnlyAsksTheFacade) {
     g.menu().ChangeState(MenuStates::GameOver);
     ASSERT_TRUE(g.Tap("MenuEventGameOver.BtnLike"));
     ASSERT_EQ(g.engine().app().openedUrls().size(), 1u);
-    EXPECT_EQ(g.engine().app().openedUrls()[0], g.b().gameOverSettings.linkToLike);
+    const std::string& link = g.b().gameOverSettings.linkToLike;
+    EXPECT_EQ(g.engine().app().openedUrls()[0], link);
+    // A headless run opens no browser: the screen says so and the link waits on the clipboard.
+    EXPECT_FALSE(g.engine().app().lastLinkOpened());
+    auto notice = ShareCtrl::Of(g.scene()).Notice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isShown());
+    const std::string& said = notice->gameObject().GetComponentInChildren<Text>(true)->text();
+    EXPECT_NE(said.find("No browser opened"), std::string::npos) << said;
+    EXPECT_NE(said.find(link), std::string::npos) << said;
+    EXPECT_EQ(g.engine().app().clipboardText(), link);
 
     LogCapture log(g.engine().log());
     MenuEventGameOver::OnBtnRewVideo4Coins.Raise();
@@ -174,6 +186,21 @@ TEST(MenuStateGameOver, LikeOpensTheLinkAndTheVideoButtonOnlyAsksTheFacade) {
          {"MenuEventGameOver.BtnLeadeBoards", "MenuEventGameOver.BtnAchievsShow"})
         EXPECT_TRUE(g.Tap(handler)) << handler;
     EXPECT_EQ(g.menu().CurrentState(), current);
+}
+
+// A like page whose link the platform refuses to open: the screen says so, and nothing goes
+// to the clipboard.
+TEST(MenuStateGameOver, ALikeLinkThatCannotBeOpenedSaysSo) {
+    BetweenRunsGame g({.linkToLike = "javascript:alert(1)"});
+    g.menu().ChangeState(MenuStates::GameOver);
+    ASSERT_TRUE(g.Tap("MenuEventGameOver.BtnLike"));
+    EXPECT_TRUE(g.engine().app().openedUrls().empty());
+    auto notice = ShareCtrl::Of(g.scene()).Notice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isShown());
+    EXPECT_EQ(notice->gameObject().GetComponentInChildren<Text>(true)->text(),
+              "The like page's link cannot be opened");
+    EXPECT_EQ(g.engine().app().clipboardText(), "");
 }
 
 TEST(MenuStateGameOver, TheGiftButtonOpensTheGiftAndRestartStartsANewRun) {

@@ -195,6 +195,62 @@ TEST(ThemeShop, TooFewCoinsChangeNothingButTheSound) {
     EXPECT_EQ(LastMenuSound(game), "Sounds/not_available");
 }
 
+// A locked theme the balance does not cover says so on its own item, for a moment: the notice
+// goes when its time is up and when the shop closes, and a tap with enough coins buys without
+// it. Nothing else about the item changes.
+TEST(ThemeShop, TooFewCoinsSayNotEnoughCoinsOnTheItem) {
+    test::TempDir data;
+    test::ThemeGame game(data.str(), "", [](PrefsCenter p) {
+        p.SetCoinsCount(249);
+        p.SetIsTutorialPassed(true);
+    });
+    game.Frames(2);
+    MenuHandler& menu = game.b().menuHandler.Get();
+    menu.ChangeState(MenuStates::ThemeShow);
+    game.Frames(1);
+    UITheme& desert = Item(game, "Desert");
+    GameObject& notice = Part(game, "Desert", "NotEnough");
+    EXPECT_FALSE(notice.activeSelf());
+
+    ASSERT_TRUE(game.scene->Service<UiSystem>().TapButton(
+        "UITheme.ClickTheme", "Canvas/ThemeShop/Scroll/Content/ThemeDesert"));
+    EXPECT_TRUE(desert.IsNotEnoughShown());
+    EXPECT_TRUE(notice.activeInHierarchy());
+    EXPECT_EQ(notice.GetComponentInChildren<Text>(true)->text(), "not enough coins");
+    EXPECT_FALSE(Part(game, "Winter", "NotEnough").activeSelf()) << "only on the tapped item";
+    EXPECT_EQ(LookOf(game, "Desert"), Look::Locked);
+    // Drawn on the item, over its picture.
+    auto rect = [&](GameObject& o) { return UiLayout::ScreenBounds(*UiLayout::Resolve(o)); };
+    UiRect item = rect(desert.gameObject()), shown = rect(notice);
+    EXPECT_EQ(UiRect::Intersect(shown, item), shown);
+    fs::path shot = test::OutputDir() / "themes" / "shop_not_enough.png";
+    fs::create_directories(shot.parent_path());
+    game.engine->screenCapture().CaptureScreenshot(shot.string());
+    game.Frames(1);
+    EXPECT_TRUE(fs::exists(shot));
+
+    game.Frames(static_cast<int>(UITheme::kNotEnoughSeconds * 60) - 7);
+    EXPECT_TRUE(notice.activeSelf()) << "still there just before its time is up";
+    game.Frames(12);
+    EXPECT_FALSE(notice.activeSelf());
+    EXPECT_FALSE(desert.IsNotEnoughShown());
+
+    // Shown again, then the shop closes: gone when it opens next.
+    desert.ClickTheme();
+    EXPECT_TRUE(notice.activeSelf());
+    menu.ChangeState(MenuStates::GameOver);
+    game.Frames(1);
+    menu.ChangeState(MenuStates::ThemeShow);
+    game.Frames(1);
+    EXPECT_FALSE(notice.activeSelf());
+
+    // With the price in hand the same tap buys, and says nothing of coins.
+    game.prefs().SetCoinsCount(250);
+    desert.ClickTheme();
+    EXPECT_FALSE(notice.activeSelf());
+    EXPECT_EQ(LookOf(game, "Desert"), Look::Active);
+}
+
 // An owned theme is selected with its sound; the current one's item does nothing at all.
 TEST(ThemeShop, SelectingAnOwnedThemeAndClickingTheCurrentOne) {
     test::TempDir data;
