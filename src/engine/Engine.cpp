@@ -16,9 +16,12 @@
 #include "engine/physics/PhysicsMaterialCache.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/AndroidBridge.h"
+#include "engine/platform/AndroidGamesService.h"
 #include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/GamesScreenComponents.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/LocalGamesService.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Trace.h"
 #include "engine/render/RenderAssets.h"
@@ -66,6 +69,11 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     app_ = std::make_unique<Application>(log_, options_.dataDir, !options_.headless);
     androidBridge_ = std::make_unique<AndroidBridge>();
     http_ = MakeHttpClient(log_);
+    if (Application::platform() == "Android")
+        games_ = std::make_unique<AndroidGamesService>(log_, *androidBridge_);
+    else
+        games_ = std::make_unique<LocalGamesService>(
+            log_, app_->persistentDataPath() + "/games.sqlite3", LocalGamesService::LoginName());
     random_ = std::make_unique<Random>(options_.seed ? *options_.seed : ClockSeed());
     trace_ = std::make_unique<Trace>(time_);
     if (!options_.traceFile.empty() && !trace_->Open(options_.traceFile))
@@ -99,10 +107,15 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     RegisterAudioComponents(registry_);
     RegisterUiComponents(registry_);
     RegisterAnimComponents(registry_);
+    RegisterGamesScreenComponents(registry_);
     shutDownOnThrow.armed = false;
 }
 
 Engine::~Engine() { ReleaseDevices(); }
+
+void Engine::SetGamesService(std::unique_ptr<GamesService> games) {
+    if (games) games_ = std::move(games);
+}
 
 void Engine::ReleaseDevices() {
     http_.reset();

@@ -36,6 +36,7 @@ class ScreenCapture;
 class PhysicsMaterialCache;
 class AndroidBridge;
 class HttpClient;
+class GamesService;
 
 struct EngineOptions {
     bool headless = false;
@@ -98,6 +99,10 @@ public:
     HttpClient& http() { return *http_; }
     /// Short messages to the player drawn over everything (a store that cannot save...).
     NoticeBoard& notices() { return notices_; }
+    /// The games service: the local one on desktops, Play Games through the bridge on Android.
+    GamesService& games() { return *games_; }
+    /// Replaces the games service (tests plug a scripted one in before the scene is built).
+    void SetGamesService(std::unique_ptr<GamesService> games);
 
     /// Runs one frame of `scene`. Returns false when the player closed the window. While the
     /// app is paused (background, minimised, unfocused) it only follows events: no time passes
@@ -142,6 +147,7 @@ private:
     std::unique_ptr<AndroidBridge> androidBridge_;
     std::unique_ptr<HttpClient> http_;
     NoticeBoard notices_;
+    std::unique_ptr<GamesService> games_;
 
     void PollEvents();
     void SetAppPaused(bool paused);

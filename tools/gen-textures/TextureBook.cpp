@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "AchievementArt.h"
 #include "BackdropArt.h"
 #include "BallArt.h"
 #include "CourseArt.h"
@@ -124,6 +125,17 @@ std::vector<TextureRecipe> Pictures() {
          [](Canvas& c) { DrawTrailColoured(c, Hex(0xfff6c8), Hex(0xf2b233)); }},
         {"trail_harbor", "theme trail: sea foam", 64, 32, 64,
          [](Canvas& c) { DrawTrailColoured(c, Hex(0xffffff), Hex(0x3fb8e6)); }},
+        // Achievements: a medal for each shipped level, from bronze up.
+        {"achiev_level_5", "achievement icon: reach level 5 (bronze)", 128, 128, 100,
+         [](Canvas& c) { DrawAchievementMedal(c, 5, Hex(0xc8803e), Hex(0x3a86ea)); }},
+        {"achiev_level_10", "achievement icon: reach level 10 (silver)", 128, 128, 100,
+         [](Canvas& c) { DrawAchievementMedal(c, 10, Hex(0xc3ccd8), Hex(0x2bb3cf)); }},
+        {"achiev_level_25", "achievement icon: reach level 25 (gold)", 128, 128, 100,
+         [](Canvas& c) { DrawAchievementMedal(c, 25, Hex(0xf4bf2a), Hex(0xf2545b)); }},
+        {"achiev_level_50", "achievement icon: reach level 50 (jade)", 128, 128, 100,
+         [](Canvas& c) { DrawAchievementMedal(c, 50, Hex(0x3fcf86), Hex(0xa46bff)); }},
+        {"achiev_level_100", "achievement icon: reach level 100 (ruby)", 128, 128, 100,
+         [](Canvas& c) { DrawAchievementMedal(c, 100, Hex(0xf0506e), Hex(0xffc23a)); }},
     };
 }
 

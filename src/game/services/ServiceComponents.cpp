@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "engine/platform/Application.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/services/JHighScore.h"
 #include "game/services/ShareNotice.h"
 
 namespace pb {
@@ -17,10 +19,20 @@ std::shared_ptr<Component> LoadShareNotice(const JsonReader& json, GameObject&, 
     return notice;
 }
 
+std::shared_ptr<Component> LoadJHighScore(const JsonReader& json, GameObject&, LoadContext&) {
+    json.ExpectOnlyKeys({"type", "enabled", "makerPageUrl"});
+    auto component = std::make_shared<JHighScore>();
+    component->makerPageUrl = json.String("makerPageUrl");
+    if (!Application::IsSafeUrl(component->makerPageUrl))
+        json.FailAt("makerPageUrl", "must be an http or https address");
+    return component;
+}
+
 }  // namespace
 
 void RegisterServiceComponents(ComponentRegistry& registry) {
     registry.Register<ShareNotice>(LoadShareNotice);
+    registry.Register<JHighScore>(LoadJHighScore);
 }
 
 }  // namespace pb

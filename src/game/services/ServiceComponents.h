@@ -6,6 +6,7 @@ namespace pb {
 class ComponentRegistry;
 
 /// ShareNotice: { "type": "ShareNotice", "seconds": 4 } (seconds above 0).
+/// JHighScore: { "type": "JHighScore", "makerPageUrl": "https://..." } (http or https).
 void RegisterServiceComponents(ComponentRegistry& registry);
 
 }  // namespace pb

@@ -14,6 +14,7 @@
 #include "game/core/SceneRefs.h"
 #include "game/menus/MenuComponents.h"
 #include "game/services/AdsCtrl.h"
+#include "game/services/JHighScore.h"
 #include "game/wiring/Installers.h"
 
 namespace pb {
@@ -34,6 +35,7 @@ CompositionRoot::CompositionRoot(Engine& engine, Scene& scene)
     GameTestEvent::RegisterReset(resets);
     BallHooks::RegisterReset(resets);
     AdsCtrl::RegisterReset(resets);
+    JHighScore::RegisterReset(resets);
     RegisterMenuHubs(resets, engine.trace());
 
     // Every file is read before anything is built, so a broken file stops start-up cleanly.
@@ -52,6 +54,8 @@ CompositionRoot::CompositionRoot(Engine& engine, Scene& scene)
 
     // The routine host exists once the graph is built, whether or not a hook asked for it.
     b.asyncProcessor.Get();
+    // So is the leaderboard record, which the scene's JHighScore receives.
+    b.leaderBoardSettings.Get();
 }
 
 CompositionRoot::~CompositionRoot() { Dispose(); }

@@ -17,6 +17,7 @@
 #include "game/flow/GameController.h"
 #include "game/menus/MenuHandler.h"
 #include "game/menus/MenuStateFactory.h"
+#include "game/services/LeaderBoardSettings.h"
 #include "game/services/ShareSettings.h"
 #include "game/themes/MenuStateTheme.h"
 #include "game/themes/ThemesController.h"
@@ -37,6 +38,12 @@ struct GameBindings {
 
     Engine& engine;
     Scene& scene;
+
+    /// ParbounceSettingsInstaller's `leaderBoard`.
+    LeaderBoardSettings::Settings leaderBoard;
+    /// Bound by ParbounceInstaller; holds `leaderBoard` only. Building it hands the record to
+    /// the scene's JHighScore (member injection).
+    Single<LeaderBoardSettings> leaderBoardSettings{"LeaderBoardSettings"};
 
     /// ParbounceSettingsInstaller's `share`.
     ShareSettings::Settings share;

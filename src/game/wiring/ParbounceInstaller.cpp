@@ -1,6 +1,7 @@
 #include "game/core/InstallerFile.h"
 #include "game/core/Lazy.h"
 #include "game/core/SceneRefs.h"
+#include "game/services/JHighScore.h"
 #include "game/services/ShareSettings.h"
 #include "game/wiring/GameBindings.h"
 #include "game/wiring/Installers.h"
@@ -84,6 +85,14 @@ void InstallThemes(GameBindings& b) {
 }
 
 void InstallParbounce(GameBindings& b) {
+    b.leaderBoardSettings.Bind(
+        [&b] { return std::make_shared<LeaderBoardSettings>(b.leaderBoard); });
+    // Member injection: the scene's leaderboard component takes the record.
+    b.leaderBoardSettings.Inject([&b](LeaderBoardSettings& leaderBoard) {
+        std::vector<JHighScore*> found;
+        for (const auto& root : b.scene.roots()) root->GetComponentsInChildren(found);
+        for (JHighScore* component : found) component->Construct(leaderBoard.settings());
+    });
     b.shareSettings.Bind([&b] { return std::make_shared<ShareSettings>(b.share); });
 
     // The course's three parts, in the order their hooks run: the view is sized first, the

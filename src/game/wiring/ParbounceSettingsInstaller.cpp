@@ -9,7 +9,7 @@ void InstallBindings(GameBindings& b, const InstallerFile& file) {
     JsonReader root = file.root();
     root.ExpectOnlyKeys({"gameController", "ballStatePunched", "ballStateDead", "punchCursor",
                          "punchStateRotate", "punchStatePower", "themeData", "levels", "camera",
-                         "cameraRatio", "share"});
+                         "cameraRatio", "leaderBoard", "share"});
     b.gameControllerSettings = GameController::Settings::Read(root.At("gameController"), b.engine);
     b.ballStatePunchedSettings =
         BallStatePunched::Settings::Read(root.At("ballStatePunched"), b.engine);
@@ -21,6 +21,7 @@ void InstallBindings(GameBindings& b, const InstallerFile& file) {
     b.levelsSettings = LevelsManager::Settings::Read(root.At("levels"));
     b.cameraSettings = CameraCtrl::Settings::Read(root.At("camera"));
     b.cameraRatioSettings = CameraRatioMaker::Settings::Read(root.At("cameraRatio"));
+    b.leaderBoard = LeaderBoardSettings::Settings::Read(root.At("leaderBoard"));
     b.share = ShareSettings::Settings::Read(root.At("share"));
 }
 

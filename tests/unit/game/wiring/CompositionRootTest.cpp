@@ -108,6 +108,38 @@ TEST(CompositionRoot, BrokenInstallerFilesStopStartUpNamingFileAndField) {
         std::string error = StartupError(assets);
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.file << ": " << error;
     }
+    // The leaderboard record, broken one field at a time in the shipped file.
+    struct Field {
+        const char* find;
+        const char* replace;
+        const char* expected;
+    } fields[] = {
+        {R"("doOpenDirectly": true)", R"("doOpenDirectly": 1)",
+         "Scenes/ParbounceSettingsInstaller.json: /leaderBoard/doOpenDirectly:"},
+        {R"("leaderboardIdAndroid": "best_level")", R"("leaderboardIdAndroid": "")",
+         "Scenes/ParbounceSettingsInstaller.json: /leaderBoard/leaderboardIdAndroid: must not be empty"},
+        {R"("value": 25)", R"("value": -1)",
+         "Scenes/ParbounceSettingsInstaller.json: /leaderBoard/achievements/2/value: must be at least 1"},
+        {R"("useAchievs": true,)", "",
+         "Scenes/ParbounceSettingsInstaller.json: /leaderBoard/useAchievs: missing field"},
+    };
+    for (const Field& f : fields) {
+        AssetsCopy assets;
+        std::ifstream in(assets.dir.path() / "Scenes/ParbounceSettingsInstaller.json");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t at = text.find(f.find);
+        ASSERT_NE(at, std::string::npos) << f.find;
+        text.replace(at, std::string(f.find).size(), f.replace);
+        assets.Write("Scenes/ParbounceSettingsInstaller.json", text);
+        std::string error = StartupError(assets);
+        EXPECT_NE(error.find(f.expected), std::string::npos) << f.find << ": " << error;
+    }
+    {
+        AssetsCopy assets;
+        assets.Write("Scenes/ParbounceSettingsInstaller.json", R"({"leaderBoard": 1})");
+        EXPECT_EQ(StartupError(assets).find("/leaderBoard: unknown field"), std::string::npos)
+            << "the record is known to the installer";
+    }
     AssetsCopy missing;
     fs::remove(missing.dir.path() / "Scenes/MenuSettingsInstaller.json");
     EXPECT_NE(StartupError(missing).find("Scenes/MenuSettingsInstaller.json"), std::string::npos);

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/platform/GamesStore.h"
+#include "engine/platform/Log.h"
+#include "support/TestSupport.h"
+
+namespace pb {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GamesStoreTest : ::testing::Test {
+    Log log;
+    test::TempDir dir;
+    std::string path = (dir.path() / "games.sqlite3").string();
+    GamesStoreTest() { log.SetStderr(false); }
+};
+
+TEST_F(GamesStoreTest, ScoresComeBackBestFirstWithRanksAndSurviveAReopen) {
+    {
+        GamesStore store(log, path);
+        ASSERT_TRUE(store.persistent());
+        EXPECT_TRUE(store.AddScore("best", "ann", 7, 100));
+        EXPECT_TRUE(store.AddScore("best", "ann", 23, 200));
+        EXPECT_TRUE(store.AddScore("best", "bob", 23, 150));
+        EXPECT_TRUE(store.AddScore("best", "bob", 3, 300));
+        EXPECT_TRUE(store.AddScore("other", "ann", 99, 400));
+    }
+    GamesStore store(log, path);
+    auto scores = store.Scores("best");
+    ASSERT_EQ(scores.size(), 4u);
+    // Equal values: the earlier first, both ranked 1; the next is ranked 3.
+    EXPECT_EQ(scores[0].player, "bob");
+    EXPECT_EQ(scores[0].value, 23);
+    EXPECT_EQ(scores[0].rank, 1);
+    EXPECT_EQ(scores[1].player, "ann");
+    EXPECT_EQ(scores[1].rank, 1);
+    EXPECT_EQ(scores[1].date, 200);
+    EXPECT_EQ(scores[2].value, 7);
+    EXPECT_EQ(scores[2].rank, 3);
+    EXPECT_EQ(scores[3].value, 3);
+    EXPECT_EQ(scores[3].rank, 4);
+
+    auto best = store.Best("best", "ann");
+    ASSERT_TRUE(best);
+    EXPECT_EQ(best->value, 23);
+    EXPECT_EQ(best->rank, 1);
+    EXPECT_FALSE(store.Best("best", "carl"));
+    EXPECT_EQ(store.Boards(), (std::vector<std::string>{"best", "other"}));
+    EXPECT_EQ(store.Scores("best", 2).size(), 2u);
+}
+
+TEST_F(GamesStoreTest, ARepeatedValueKeepsTheDateItWasFirstReached) {
+    GamesStore store(log, ":memory:");
+    EXPECT_TRUE(store.AddScore("best", "ann", 12, 1000));
+    EXPECT_TRUE(store.AddScore("best", "ann", 12, 5000));
+    auto scores = store.Scores("best");
+    ASSERT_EQ(scores.size(), 1u);
+    EXPECT_EQ(scores[0].date, 1000);
+}
+
+TEST_F(GamesStoreTest, ProgressOnlyRisesAndTheUnlockDateIsSetOnce) {
+    GamesStore store(log, ":memory:");
+    EXPECT_TRUE(store.SetProgress("level_5", "ann", 40, 10));
+    EXPECT_TRUE(store.SetProgress("level_5", "ann", 20, 20));
+    auto p = store.AllProgress("ann");
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_DOUBLE_EQ(p[0].percent, 40);
+    EXPECT_EQ(p[0].unlockedAt, 0);
+
+    EXPECT_TRUE(store.SetProgress("level_5", "ann", 100, 30));
+    EXPECT_TRUE(store.SetProgress("level_5", "ann", 250, 40));
+    p = store.AllProgress("ann");
+    EXPECT_DOUBLE_EQ(p[0].percent, 100);
+    EXPECT_EQ(p[0].unlockedAt, 30);
+    EXPECT_TRUE(store.AllProgress("bob").empty());
+}
+
+TEST_F(GamesStoreTest, RefusesEmptyOversizedAndNonFiniteInput) {
+    GamesStore store(log, ":memory:");
+    LogCapture capture(log);
+    EXPECT_FALSE(store.AddScore("", "ann", 1, 1));
+    EXPECT_FALSE(store.AddScore("best", std::string(300, 'x'), 1, 1));
+    EXPECT_FALSE(store.SetProgress("level_5", "ann", std::nan(""), 1));
+    EXPECT_TRUE(store.Scores("best").empty());
+    EXPECT_TRUE(store.AllProgress("ann").empty());
+    EXPECT_TRUE(capture.Contains("refused"));
+}
+
+TEST_F(GamesStoreTest, ADamagedFileIsSetAsideAndAFreshOneMade) {
+    { std::ofstream(path, std::ios::binary) << std::string(4096, 'g'); }
+    LogCapture capture(log);
+    GamesStore store(log, path);
+    ASSERT_TRUE(store.setAsidePath());
+    EXPECT_TRUE(fs::exists(*store.setAsidePath()));
+    EXPECT_TRUE(store.persistent());
+    EXPECT_TRUE(store.AddScore("best", "ann", 4, 1));
+    EXPECT_EQ(store.Scores("best").size(), 1u);
+    EXPECT_TRUE(capture.Contains("moved to"));
+}
+
+TEST_F(GamesStoreTest, AFolderThatCannotHoldTheFileKeepsTheRunInMemory) {
+    // The path is a folder: SQLite cannot open it, and it is not a damaged file to move.
+    fs::create_directory(path);
+    LogCapture capture(log);
+    GamesStore store(log, path);
+    EXPECT_FALSE(store.persistent());
+    EXPECT_TRUE(fs::is_directory(path)) << "left as it is";
+    EXPECT_TRUE(store.AddScore("best", "ann", 4, 1));
+    EXPECT_EQ(store.Scores("best").size(), 1u);
+    EXPECT_TRUE(capture.Contains("kept in memory"));
+}
+
+}  // namespace
+}  // namespace pb
