@@ -78,7 +78,13 @@ TEST(StoreFaultScenario, ADiskFillingUpInPlayDoesNotEndTheRunAndTheProgressIsSav
         EXPECT_FALSE(engine.store().saving());
         EXPECT_EQ(engine.notices().shownCount(), 1);
         EXPECT_EQ(engine.notices().current(), "Progress cannot be saved: the disk is full");
-        EXPECT_EQ(capture.Count(LogLevel::Error), 1);
+        // The progress fault is reported once. The games service's file, which the sign-in
+        // opens 4 s after start, reports its own.
+        int progressErrors = 0;
+        for (const LogLine& line : capture.Lines())
+            if (line.level == LogLevel::Error && line.text.find("games.sqlite3") == std::string::npos)
+                ++progressErrors;
+        EXPECT_EQ(progressErrors, 1);
         EXPECT_TRUE(capture.Contains(LogLevel::Error, "cannot be saved to (the disk is full"));
 
         // The disk has room again: a later frame's retry writes what waited, by itself.
