@@ -36,6 +36,8 @@ struct AdsGame {
         /// Changes to the house-ad records (HouseAds/HouseAds.json), copied when not empty.
         nlohmann::json houseAds = nlohmann::json::object();
         int coins = 0;
+        /// A scripted input file's text (empty: none).
+        std::string input;
     };
 
     explicit AdsGame(Options o) : options(std::move(o)) {
@@ -89,6 +91,11 @@ struct AdsGame {
         o.seed = 11;
         o.dataDir = data.str();
         o.assetsDir = assets.str();
+        if (!options.input.empty()) {
+            std::string path = (data.path() / "input.txt").string();
+            std::ofstream(path) << options.input;
+            o.inputFile = path;
+        }
         return o;
     }
 
