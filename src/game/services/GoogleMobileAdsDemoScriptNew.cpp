@@ -283,8 +283,9 @@ void GoogleMobileAdsDemoScriptNew::RewardedVideoAdClosedEvent() {
     }
 }
 void GoogleMobileAdsDemoScriptNew::RewardedVideoAvailabilityChangedEvent(bool available) {
-    log().Debug(std::string("RewardedVideoAvailabilityChangedEvent, available: ") +
-                (available ? "true" : "false"));
+    // Literal lines: an ad loading during play costs no allocation.
+    log().Debug(available ? "RewardedVideoAvailabilityChangedEvent, available: true"
+                          : "RewardedVideoAvailabilityChangedEvent, available: false");
 }
 void GoogleMobileAdsDemoScriptNew::RewardedVideoAdStartedEvent() {
     log().Debug("RewardedVideoAdStartedEvent");
