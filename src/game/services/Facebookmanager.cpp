@@ -90,13 +90,9 @@ void Facebookmanager::ShareSuccess() {
     int shared = store.GetInt(FbShareManager::kShareKey);
     int reward = shared == 0 ? kFirstReward : shared == 1 ? kSecondReward : 0;
     if (reward == 0) return;
-    try {
-        prefs.SetCoinsCount(prefs.CoinsCount() + reward);
-        store.SetInt(FbShareManager::kShareKey, shared + 1);
-    } catch (const StoreError& e) {
-        engine.log().Error(std::string("Share reward not saved: ") + e.what());
-        return;
-    }
+    // The store keeps writes its file cannot take now and writes them later.
+    prefs.SetCoinsCount(prefs.CoinsCount() + reward);
+    store.SetInt(FbShareManager::kShareKey, shared + 1);
     if (auto popup = FbShareManager::Instance(*scene())) {
         popup->CoinUpdate();
         popup->FbPopUpClose();

@@ -14,6 +14,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/store/Store.h"
 #include "engine/time/RoutineHost.h"
+#include "engine/ui/UiHandlerRegistry.h"
 #include "game/services/AdsCtrl.h"
 #include "game/services/MarketingScript.h"
 #include "game/services/RemoteRecords.h"
@@ -93,12 +94,17 @@ void GoogleMobileAdsDemoScriptNew::OnEnable() {
     scene()->AddUpdatable(this);
     scene()->engine().appPauseChanged().Add(this,
                                             [this](bool paused) { OnApplicationPause(paused); });
+    moreGamesHandler_ = scene()->Service<UiHandlerRegistry>().Register(
+        "GoogleMobileAdsDemoScriptNew.MoreGames", [this] { MoreGames(); }, &gameObject());
 }
 
 void GoogleMobileAdsDemoScriptNew::OnDisable() {
     if (duplicate_) return;
     scene()->RemoveUpdatable(this);
     scene()->engine().appPauseChanged().Remove(this);
+    if (auto* registry = scene()->FindService<UiHandlerRegistry>())
+        registry->Unregister(moreGamesHandler_);
+    moreGamesHandler_ = 0;
 }
 
 void GoogleMobileAdsDemoScriptNew::Update() {
@@ -178,11 +184,7 @@ void GoogleMobileAdsDemoScriptNew::ShowInterstitial() {
 void GoogleMobileAdsDemoScriptNew::ShowRewardBasedVideo() {
     if (!network_ || !network_->IsRewardedVideoAvailable()) return;
     ++count;
-    try {
-        scene()->engine().store().SetInt("adstype", 1);
-    } catch (const StoreError& e) {
-        log().Error(std::string("adstype not saved: ") + e.what());
-    }
+    scene()->engine().store().SetInt("adstype", 1);
     network_->ShowRewardedVideo();
 }
 

@@ -83,7 +83,7 @@ class GoogleMobileAdsDemoScriptNew : public Component, public Updatable, public 
     void HideBanner() override;
     void ShowInterstitial() override;
     void ShowRewardBasedVideo() override;
-    /// Opens the maker's store listing.
+    /// Opens the maker's store listing (also the handler "GoogleMobileAdsDemoScriptNew.MoreGames").
     void MoreGames();
     /// The app was paused (true) or resumed by the platform.
     void OnApplicationPause(bool isPaused);
@@ -142,6 +142,7 @@ class GoogleMobileAdsDemoScriptNew : public Component, public Updatable, public 
     bool started_ = false;
     bool videoOpen_ = false;
     bool rewardEarned_ = false;
+    int moreGamesHandler_ = 0;
 };
 
 }  // namespace pb
