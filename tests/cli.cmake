@@ -14,6 +14,11 @@ add_test(NAME gen_sounds_reproduces_committed
           -DCOMMITTED=${PARBOUNCE_ASSETS_DIR}/Resources/Sounds
           -DSCRATCH=${PARBOUNCE_TEST_OUTPUT}/gen-sounds -DPATTERN=*.wav
           -P ${CMAKE_CURRENT_SOURCE_DIR}/support/CheckGenerated.cmake)
+add_test(NAME gen_textures_reproduces_committed_house_ads
+  COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:parbounce-gen-textures> -DTOOL_ARGS=--house-ads
+          -DCOMMITTED=${PARBOUNCE_ASSETS_DIR}/Resources/HouseAds
+          -DSCRATCH=${PARBOUNCE_TEST_OUTPUT}/gen-house-ads -DPATTERN=*.png
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/support/CheckGenerated.cmake)
 
 # Assets: the committed textures are exactly what their generator draws.
 add_test(NAME gen_textures_reproduces_committed

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "engine/platform/AdNetworkProvider.h"
+#include "engine/platform/NoAdNetwork.h"
 #include "engine/scene/Scene.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/autoplay/ShotBook.h"
@@ -45,6 +47,8 @@ GameSession::GameSession(const EngineOptions& options, bool autoplay) {
     t = Clock::now();
     scene_ = std::make_unique<Scene>(*engine_);
     root_ = std::make_unique<CompositionRoot>(*engine_, *scene_);
+    // The built-in player is not to be stopped by ads.
+    if (autoplay) scene_->Service<AdNetworkProvider>().Set(std::make_shared<NoAdNetwork>());
     startupTimes_.scene = MillisecondsSince(t);
 
     t = Clock::now();

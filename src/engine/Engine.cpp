@@ -143,6 +143,7 @@ void Engine::SetAppPaused(bool paused) {
     // The first frame after a pause is a normal frame, not the length of the pause.
     lastCounter_ = 0;
     log_.Debug(paused ? "app paused" : "app resumed");
+    appPauseChanged_.Raise(paused);
 }
 
 namespace {

@@ -115,6 +115,8 @@ public:
 
     /// Whether the app is paused by the platform (see RunFrame).
     bool appPaused() const;
+    /// Raised with true when the platform pauses the app and with false when it is back.
+    Event<bool>& appPauseChanged() { return appPauseChanged_; }
     /// True once a quit was asked for (window close).
     bool quitRequested() const { return quitRequested_; }
     void RequestQuit() { quitRequested_ = true; }
@@ -157,6 +159,7 @@ private:
     /// Raises screenResized when the drawable is no longer screenWidth_ x screenHeight_.
     void NoteScreenSize();
 
+    Event<bool> appPauseChanged_;
     bool quitRequested_ = false;
     unsigned long long lastCounter_ = 0;
     Event<int, int> screenResized_;

@@ -31,6 +31,8 @@ using GameStates = GameController::GameStates;
 /// An idle run ends by time up (10 s) and its text shows 1.5 s: the menu is open well before
 /// this many frames from the run's start, and a scripted restart at this period begins the next.
 constexpr int kRunFrames = 720;
+/// Frames after a run's menu opened by which an interstitial shown with it can be closed.
+constexpr int kAdCloseFrames = 240;
 
 struct BetweenRuns : ::testing::Test {
     test::TempDir data;
@@ -147,11 +149,19 @@ TEST_F(BetweenRuns, EveryFewGameOversAGiftOpensPaysAndTheMenuShowsTheNewBalance)
     const int every = ShippedGiftShowEvery();
     Before(1, 50);
     // Restart after each of the first every-1 menus; at the next one open the gift, tap it and
-    // collect.
+    // collect. Every third game over of the app run also shows an interstitial over the menu:
+    // the player closes it once its close button is there before tapping the menu.
     std::string script;
-    for (int run = 1; run < every; ++run)
-        script += std::to_string(run * kRunFrames) + " button MenuEventGameOver.BtnRestart\n";
-    const int giftMenu = every * kRunFrames;
+    std::vector<int> menuTap;  // when each run's menu is tapped
+    int runStart = 0;
+    for (int run = 1; run <= every; ++run) {
+        int tap = runStart + kRunFrames + (run % 3 == 0 ? kAdCloseFrames : 0);
+        if (run % 3 == 0) script += std::to_string(tap - 10) + " button HouseAds.Close\n";
+        if (run < every) script += std::to_string(tap) + " button MenuEventGameOver.BtnRestart\n";
+        menuTap.push_back(tap);
+        runStart = tap;
+    }
+    const int giftMenu = menuTap.back();
     script += std::to_string(giftMenu) + " button MenuEventGameOver.BtnGift\n";
     script += std::to_string(giftMenu + 20) + " button MenuEvent.GiftOpen\n";
     script += std::to_string(giftMenu + 140) + " button MenuEvent.BtnGetCoins\n";
@@ -159,7 +169,7 @@ TEST_F(BetweenRuns, EveryFewGameOversAGiftOpensPaysAndTheMenuShowsTheNewBalance)
     GameBindings& b = B(game);
 
     for (int run = 1; run < every; ++run) {
-        RunTo(game, run * kRunFrames - 1);
+        RunTo(game, menuTap[run - 1] - 1);
         ASSERT_EQ(b.menuHandler.Get().State(), MenuStates::GameOver) << "game over " << run;
         EXPECT_FALSE(GiftShown(game)) << "game over " << run;
     }

@@ -7,26 +7,28 @@
 #include <string>
 #include <string_view>
 
+#include "HouseAdBook.h"
 #include "TextureBook.h"
 #include "engine/render/ImageIO.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: parbounce-gen-textures OUTPUT-DIR\n"
-    "       parbounce-gen-textures --list\n"
+    "Usage: parbounce-gen-textures [--house-ads] OUTPUT-DIR\n"
+    "       parbounce-gen-textures [--house-ads] --list\n"
     "Draws every game image as OUTPUT-DIR/<name>.png.\n"
+    "--house-ads draws the house-ad pictures instead (assets/Resources/HouseAds).\n"
     "--list prints the image names, sizes and uses only.\n";
 
-int List() {
-    for (const auto& recipe : pb::gentextures::TextureBook()) {
-        std::printf("Textures/%-20s %4dx%-4d %s\n", recipe.name.c_str(), recipe.width,
+int List(const std::vector<pb::gentextures::TextureRecipe>& book, const char* folder) {
+    for (const auto& recipe : book) {
+        std::printf("%s/%-20s %4dx%-4d %s\n", folder, recipe.name.c_str(), recipe.width,
                     recipe.height, recipe.use.c_str());
     }
     return 0;
 }
 
-int Generate(const std::string& dir) {
+int Generate(const std::vector<pb::gentextures::TextureRecipe>& book, const std::string& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
@@ -34,7 +36,7 @@ int Generate(const std::string& dir) {
                      ec.message().c_str());
         return 1;
     }
-    for (const auto& recipe : pb::gentextures::TextureBook()) {
+    for (const auto& recipe : book) {
         pb::gentextures::Canvas canvas(recipe.width, recipe.height, recipe.units);
         recipe.draw(canvas);
         const std::string path = dir + "/" + recipe.name + ".png";
@@ -53,6 +55,7 @@ int Generate(const std::string& dir) {
 
 int main(int argc, char** argv) {
     bool list = false;
+    bool houseAds = false;
     std::string dir;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -62,6 +65,8 @@ int main(int argc, char** argv) {
         }
         if (arg == "--list") {
             list = true;
+        } else if (arg == "--house-ads") {
+            houseAds = true;
         } else if (arg.starts_with("-") || !dir.empty()) {
             std::fprintf(stderr, "parbounce-gen-textures: unexpected argument '%s'\n%s", argv[i],
                          kUsage);
@@ -70,10 +75,11 @@ int main(int argc, char** argv) {
             dir = arg;
         }
     }
-    if (list) return List();
+    const auto book = houseAds ? pb::gentextures::HouseAdBook() : pb::gentextures::TextureBook();
+    if (list) return List(book, houseAds ? "HouseAds" : "Textures");
     if (dir.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    return Generate(dir);
+    return Generate(book, dir);
 }

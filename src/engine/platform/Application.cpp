@@ -38,6 +38,12 @@ std::string_view Application::version() { return PARBOUNCE_VERSION; }
 
 std::string Application::platform() { return SDL_GetPlatform(); }
 
+float Application::screenDpi() {
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0)) return 96.0f;
+    return ddpi;
+}
+
 bool Application::isDebugBuild() {
 #ifdef PARBOUNCE_DEBUG_BUILD
     return true;

@@ -21,6 +21,8 @@ class Application {
     /// "Linux", "Windows", "Android", ... as SDL names it.
     static std::string platform();
     static bool isDebugBuild();
+    /// The diagonal dots per inch of the first display; 96 when it cannot be told (headless).
+    static float screenDpi();
 
     /// Persistent data folder, ending without a slash.
     const std::string& persistentDataPath() const { return dataDir_; }

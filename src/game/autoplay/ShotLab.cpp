@@ -6,6 +6,8 @@
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/platform/AdNetworkProvider.h"
+#include "engine/platform/NoAdNetwork.h"
 #include "engine/scene/ContentError.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -72,6 +74,8 @@ ShotLab::ShotLab(Engine& engine, std::string holeResource)
 
     scene_ = std::make_unique<Scene>(engine);
     root_ = std::make_unique<CompositionRoot>(engine, *scene_);
+    // Lost shots are game overs: no interstitial may cover the next press.
+    scene_->Service<AdNetworkProvider>().Set(std::make_shared<NoAdNetwork>());
     GameBindings& b = root_->bindings();
     if (b.levelsManager.built())
         throw std::logic_error("the levels manager was built before the lab could set it up");

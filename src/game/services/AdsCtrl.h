@@ -30,6 +30,9 @@ class AdsCtrl : public SceneService {
     /// The player asked for a rewarded video. Writes "Myreviveee"; the video itself is shown
     /// by the ad wrapper, which the button's hub asks directly.
     void RewardedVideo();
+    /// The network paid the reward of a rewarded video watched to the end: logs and raises
+    /// OnRewVideoFinished. A video closed early never gets here.
+    void RewardedVideoFinished();
 
     /// The ad wrapper, or null while none is plugged in (or after it was destroyed).
     std::shared_ptr<AdWrapper> Wrapper() const { return wrapper_.lock(); }

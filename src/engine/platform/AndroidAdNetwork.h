@@ -1,0 +1,43 @@
+#pragma once
+// The Android ad network: every operation is a static call on the app's Java ads bridge class
+// (kBridgeClass) through the Android bridge, which records it in this build. Answers and
+// events would come back from Java; without a Java VM nothing is ever ready or available.
+
+#include "engine/platform/AdNetwork.h"
+
+namespace pb {
+
+class AndroidBridge;
+
+class AndroidAdNetwork final : public AdNetwork {
+  public:
+    /// The Java class of the port that fronts the advertising SDK.
+    static constexpr const char* kBridgeClass = "com.parbounce.ads.AdsBridge";
+
+    explicit AndroidAdNetwork(AndroidBridge& bridge) : bridge_(bridge) {}
+
+    std::string_view name() const override { return "android"; }
+
+    void SetClientSideCallbacks(bool on) override;
+    std::string AdvertiserId() override;
+    void ValidateIntegration() override;
+    void SetUserId(std::string_view id) override;
+    void Init(std::string_view appKey) override;
+    void LoadInterstitial() override;
+    bool IsInterstitialReady() override;
+    void ShowInterstitial() override;
+    void LoadBanner(BannerPosition position) override;
+    void DisplayBanner() override;
+    void HideBanner() override;
+    bool IsRewardedVideoAvailable() override;
+    void ShowRewardedVideo() override;
+    void OnApplicationPause(bool paused) override;
+
+  private:
+    void Call(const char* method);
+    void Call(const char* method, std::string_view text);
+
+    AndroidBridge& bridge_;
+};
+
+}  // namespace pb

@@ -1,0 +1,46 @@
+#pragma once
+// The update prompt: shown at start when the published version differs from the app's (the ad
+// wrapper's version check). Update opens the game's store page; both buttons hide the prompt
+// unless the update is mandatory, and unfreeze the game unless the poster is still showing.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Scene.h"
+
+namespace pb {
+
+class GameObject;
+
+class VersionInfo : public Component {
+    PB_COMPONENT(VersionInfo)
+  public:
+    VersionInfo() = default;
+    VersionInfo(const VersionInfo& other);
+
+    // Scene references.
+    std::weak_ptr<GameObject> updateButton;
+    std::weak_ptr<GameObject> cancleButton;
+    /// The game's own store page (a setting).
+    std::string storeUrl;
+
+    void OnUpdateClick();
+    void OnCancleClick();
+
+    /// The store page OnUpdateClick opens.
+    std::string StoreUrl() const;
+
+  protected:
+    /// The prompt became active: a mandatory update hides the cancel button and moves the
+    /// update button into its place.
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void HideAndUnfreeze();
+    std::vector<int> handlerIds_;
+};
+
+}  // namespace pb
