@@ -147,3 +147,13 @@ add_test(NAME levels_solve_unwinnable
     -DSCRATCH=${PARBOUNCE_TEST_OUTPUT}/solve-unwinnable
     -P ${CMAKE_CURRENT_SOURCE_DIR}/support/SolveUnwinnable.cmake)
 set_tests_properties(levels_solve_unwinnable PROPERTIES ENVIRONMENT "${PARBOUNCE_TEST_ENV}")
+
+# Reliability: an input script that is a folder or a device is refused (status 2), not read as
+# an empty script or without end; content numbers beyond a double name their file.
+parbounce_cli_test(cli_input_folder
+  ARGS --headless --frames 5 --data-dir ${PARBOUNCE_TEST_OUTPUT}/cli-input-folder
+       --input ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/input
+  CHECKS -DEXPECT_STATUS=2 "-DEXPECT_STDERR=input: cannot read the input file \\(not a regular file\\)")
+parbounce_cli_test(cli_input_device
+  ARGS --headless --frames 5 --data-dir ${PARBOUNCE_TEST_OUTPUT}/cli-input-device --input /dev/zero
+  CHECKS -DEXPECT_STATUS=2 "-DEXPECT_STDERR=/dev/zero: cannot read the input file \\(not a regular file\\)")

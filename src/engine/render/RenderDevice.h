@@ -15,9 +15,13 @@ namespace pb {
 class Log;
 
 class RenderDevice {
-public:
+  public:
+    /// Largest offscreen side: SDL's software rasteriser fails on wider targets.
+    static constexpr int kMaxOffscreenSide = 4096;
+
     /// Headless: no window, a software renderer drawing into an offscreen surface of the
-    /// given size. Otherwise a resizable, high-DPI window with vsync. Throws on failure.
+    /// given size (each side 1..kMaxOffscreenSide). Otherwise a resizable, high-DPI window
+    /// with vsync. Throws on failure.
     RenderDevice(Log& log, bool headless, int width, int height, const std::string& title);
     ~RenderDevice();
     RenderDevice(const RenderDevice&) = delete;
@@ -48,7 +52,7 @@ public:
     /// they still have to free their copy (the renderer frees all of them when it goes).
     std::weak_ptr<const void> lifetimeToken() const { return token_; }
 
-private:
+  private:
     Log& log_;
     bool headless_;
     int width_, height_;
