@@ -17,7 +17,7 @@ class Log;
 class RenderDevice {
   public:
     /// Largest offscreen side: SDL's software rasteriser fails on wider targets.
-    static constexpr int kMaxOffscreenSide = 4096;
+    static constexpr int kMaxOffscreenSide = 6144;
 
     /// Headless: no window, a software renderer drawing into an offscreen surface of the
     /// given size (each side 1..kMaxOffscreenSide). Otherwise a resizable, high-DPI window
