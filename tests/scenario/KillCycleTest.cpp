@@ -167,7 +167,9 @@ TEST(KillCycle, KillsDuringAutoplayLoseNoFinishedWriteAndNoCounterGoesBackwards)
             ASSERT_GE(now[i], acked[i]) << kCounters[i] << ": a finished write was lost";
             ASSERT_GE(now[i], before[i]) << kCounters[i] << " went backwards";
         }
-        if (anyAck) ASSERT_GT(now[0], before[0]) << "the launch was not counted";
+        if (anyAck) {
+            ASSERT_GT(now[0], before[0]) << "the launch was not counted";
+        }
         ASSERT_EQ(capture.Count(LogLevel::Error), 0);
         before = now;
     }
