@@ -159,3 +159,13 @@ add_test(NAME newcomer_play_from_fresh_clone
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/newcomer/play-from-fresh-clone ${CMAKE_SOURCE_DIR}
           ${PARBOUNCE_TEST_OUTPUT}/fresh-clone)
 set_tests_properties(newcomer_play_from_fresh_clone PROPERTIES TIMEOUT 2400)
+
+# Reliability: an input script that is a folder or a device is refused (status 2), not read as
+# an empty script or without end; content numbers beyond a double name their file.
+parbounce_cli_test(cli_input_folder
+  ARGS --headless --frames 5 --data-dir ${PARBOUNCE_TEST_OUTPUT}/cli-input-folder
+       --input ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/input
+  CHECKS -DEXPECT_STATUS=2 "-DEXPECT_STDERR=input: cannot read the input file \\(not a regular file\\)")
+parbounce_cli_test(cli_input_device
+  ARGS --headless --frames 5 --data-dir ${PARBOUNCE_TEST_OUTPUT}/cli-input-device --input /dev/zero
+  CHECKS -DEXPECT_STATUS=2 "-DEXPECT_STDERR=/dev/zero: cannot read the input file \\(not a regular file\\)")

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/render/RenderDevice.h"
+
 namespace pb {
 
 namespace {
@@ -101,8 +103,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             auto x = v.find('x');
             long long w, h;
             if (x == std::string::npos || !ParseLong(v.substr(0, x), w) ||
-                !ParseLong(v.substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192)
-                return fail("--size: \"" + v + "\" is not WIDTHxHEIGHT between 64 and 8192");
+                !ParseLong(v.substr(x + 1), h) || w < 64 || h < 64 ||
+                w > RenderDevice::kMaxOffscreenSide || h > RenderDevice::kMaxOffscreenSide)
+                return fail("--size: \"" + v + "\" is not WIDTHxHEIGHT between 64 and " +
+                            std::to_string(RenderDevice::kMaxOffscreenSide));
             cl.engine.width = static_cast<int>(w);
             cl.engine.height = static_cast<int>(h);
         } else if (a == "--data-dir") {

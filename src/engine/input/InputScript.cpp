@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "engine/platform/Log.h"
+#include "engine/resources/Resources.h"
 
 namespace pb {
 
@@ -116,12 +116,14 @@ InputScript InputScript::Parse(std::string_view text, const std::string& file) {
 }
 
 InputScript InputScript::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw InputScriptError(path + ": cannot read the input file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw InputScriptError(path + ": cannot read the input file");
-    return Parse(text.str(), path);
+    std::string error;
+    std::optional<std::string> text = Resources::ReadFile(path, &error, kMaxFileBytes);
+    if (!text) {
+        // The reason follows the fixed words, so a folder or a device is not an empty script.
+        std::string why = error.substr(std::min(error.size(), path.size() + 2));
+        throw InputScriptError(path + ": cannot read the input file (" + why + ")");
+    }
+    return Parse(*text, path);
 }
 
 void InputScript::Feed(long long frame, Input& input, Log& log) {

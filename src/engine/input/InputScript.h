@@ -9,6 +9,7 @@
 //   FRAME button HANDLER [PATH]    a tap on the active button bound to HANDLER
 // FRAME is the frame number as the trace writes it: the first frame is 1.
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,10 +42,14 @@ struct ScriptedEvent {
 
 class InputScript {
   public:
+    /// Scripts larger than this are refused (a long recorded run is a few hundred kilobytes).
+    static constexpr std::size_t kMaxFileBytes = 4u << 20;
+
     /// Parses a script. Key names are checked, so the engine must be running. Throws
     /// InputScriptError naming `file` and the line.
     static InputScript Parse(std::string_view text, const std::string& file);
-    /// Reads and parses a script file. Throws InputScriptError.
+    /// Reads and parses a script file. Throws InputScriptError, also for a folder, a device or
+    /// a file over kMaxFileBytes.
     static InputScript Load(const std::string& path);
 
     /// Feeds the events of frame `frame` into `input`, in file order. A button event that

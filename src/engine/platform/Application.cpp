@@ -53,6 +53,7 @@ bool Application::isDebugBuild() {
 }
 
 bool Application::IsSafeUrl(std::string_view url) {
+    if (url.size() > kMaxUrlLength) return false;
     auto colon = url.find(':');
     if (colon == std::string_view::npos) return false;
     std::string scheme(url.substr(0, colon));
@@ -62,7 +63,10 @@ bool Application::IsSafeUrl(std::string_view url) {
     std::string_view rest = url.substr(colon + 1);
     if (!rest.starts_with("//")) return false;
     std::string_view host = rest.substr(2, rest.find_first_of("/?#", 2) - 2);
-    if (host.empty() || host.front() == '@' || host.front() == ':') return false;
+    if (host.empty() || host.front() == ':') return false;
+    // No user name or password: a link can dress "https://bank.example@evil.example" up as
+    // another site, and credentials do not belong in a link handed to a browser.
+    if (host.find('@') != std::string_view::npos) return false;
     // No spaces or control characters: an opener could split the link into more arguments.
     return std::all_of(url.begin(), url.end(), [](char c) {
         auto u = static_cast<unsigned char>(c);
@@ -76,9 +80,12 @@ bool Application::OpenURL(std::string_view url) {
         std::string shown(url);
         for (char& c : shown)
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        if (shown.size() > 200)
+            shown = shown.substr(0, 200) + "... (" + std::to_string(url.size()) + " characters)";
         log_.Error("OpenURL refused \"" + shown +
-                   "\": only http and https links with a host, without spaces or control "
-                   "characters, are opened");
+                   "\": only http and https links with a host, without a user name or password, "
+                   "spaces or control characters, of at most " +
+                   std::to_string(kMaxUrlLength) + " characters, are opened");
         return false;
     }
     opened_.emplace_back(url);

@@ -1,6 +1,7 @@
 #pragma once
 // Facts about the running app and the few things it asks of the operating system.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,8 +44,12 @@ class Application {
     void SetClipboardText(const std::string& text);
     const std::string& clipboardText() const { return clipboard_; }
 
-    /// Whether a URL is one OpenURL accepts: "http://" or "https://" (any case), a host, and
-    /// only printable ASCII (anything else must be percent-encoded).
+    /// Longest link handed on (browsers and openers differ beyond it).
+    static constexpr std::size_t kMaxUrlLength = 2048;
+
+    /// Whether a URL is one OpenURL accepts: "http://" or "https://" (any case), a host without
+    /// a user name or password, at most kMaxUrlLength characters, and only printable ASCII
+    /// (anything else must be percent-encoded).
     static bool IsSafeUrl(std::string_view url);
 
   private:

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "engine/render/SurfaceImage.h"
@@ -93,7 +95,59 @@ void RgbaImage::FillRect(int x, int y, int w, int h, Color32 c) {
         for (int xx = x0; xx < x1; ++xx) Set(xx, yy, c);
 }
 
+std::optional<std::pair<int, int>> CheckPngHeader(std::span<const std::uint8_t> bytes,
+                                                  std::string* error) {
+    // Signature, then the IHDR chunk: length, type, width and height (big-endian).
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 24 ||
+        !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()) ||
+        std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+        SetError(error, "not a PNG image");
+        return std::nullopt;
+    }
+    auto be32 = [&](size_t at) {
+        return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+               (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+    };
+    std::uint32_t w = be32(16), h = be32(20);
+    if (w == 0 || h == 0 || w > static_cast<std::uint32_t>(kMaxImageSide) ||
+        h > static_cast<std::uint32_t>(kMaxImageSide) ||
+        static_cast<long long>(w) * static_cast<long long>(h) > kMaxImagePixels) {
+        SetError(error, "the image is " + std::to_string(w) + "x" + std::to_string(h) +
+                            " pixels; images from 1x1 to " + std::to_string(kMaxImageSide) + "x" +
+                            std::to_string(kMaxImageSide) + " are loaded");
+        return std::nullopt;
+    }
+    return std::pair<int, int>(static_cast<int>(w), static_cast<int>(h));
+}
+
 std::optional<RgbaImage> LoadPng(const std::string& path, std::string* error) {
+    std::error_code ec;
+    std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::is_regular_file(status)) {
+        SetError(error,
+                 "cannot load " + path + ": " +
+                     (std::filesystem::exists(status) ? "not a regular file" : "no such file"));
+        return std::nullopt;
+    }
+    std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxImageFileBytes) {
+        SetError(error, "cannot load " + path + ": " +
+                            (ec ? ec.message()
+                                : "larger than " + std::to_string(kMaxImageFileBytes) + " bytes"));
+        return std::nullopt;
+    }
+    std::uint8_t header[24] = {};
+    {
+        std::ifstream in(path, std::ios::binary);
+        in.read(reinterpret_cast<char*>(header), sizeof header);
+        std::string why;
+        if (!CheckPngHeader(std::span<const std::uint8_t>(header, static_cast<size_t>(in.gcount())),
+                            &why)) {
+            SetError(error, "cannot load " + path + ": " + why);
+            return std::nullopt;
+        }
+    }
     SurfacePtr loaded(IMG_Load(path.c_str()));
     if (!loaded) {
         SetError(error, "cannot load " + path + ": " + IMG_GetError());
@@ -107,6 +161,12 @@ std::optional<RgbaImage> DecodePng(std::span<const std::uint8_t> bytes, std::str
         SetError(error, "no image data");
         return std::nullopt;
     }
+    if (bytes.size() > kMaxImageFileBytes) {
+        SetError(error,
+                 "the image data are larger than " + std::to_string(kMaxImageFileBytes) + " bytes");
+        return std::nullopt;
+    }
+    if (!CheckPngHeader(bytes, error)) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
         SetError(error, std::string("cannot read the image data: ") + SDL_GetError());

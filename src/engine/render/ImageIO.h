@@ -2,10 +2,12 @@
 // A plain RGBA picture in memory and its PNG files. Needs no window or renderer, so tools
 // (asset generators) can use it as well as the screen capture.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Vector.h"
@@ -30,12 +32,23 @@ struct RgbaImage {
     void FillRect(int x, int y, int w, int h, Color32 c);
 };
 
-/// Reads an image file (PNG; any format SDL_image knows works). nullopt, with the reason in
-/// `error` when given, if the file is missing or not an image.
+/// Largest image that is decoded: a side, all pixels, and the file (checked before decoding).
+constexpr int kMaxImageSide = 4096;
+constexpr long long kMaxImagePixels = 4096LL * 4096LL;
+constexpr std::size_t kMaxImageFileBytes = 64u << 20;
+
+/// The width and height a PNG's header declares; nullopt, with the reason in `error`, when the
+/// bytes do not start like a PNG or the size is zero or beyond the limits above.
+std::optional<std::pair<int, int>> CheckPngHeader(std::span<const std::uint8_t> bytes,
+                                                  std::string* error = nullptr);
+
+/// Reads a PNG file. nullopt, with the reason in `error` (naming the file) when given, if the
+/// file is missing, no regular file, not a PNG, or larger than the limits above (checked from
+/// its header before anything is decoded).
 std::optional<RgbaImage> LoadPng(const std::string& path, std::string* error = nullptr);
 /// Writes `image` as a PNG file, replacing an existing one. False, with the reason, on failure.
 bool SavePng(const RgbaImage& image, const std::string& path, std::string* error = nullptr);
-/// Decodes image bytes held in memory (a downloaded PNG, for example).
+/// Decodes PNG bytes held in memory (a downloaded picture, for example), within the limits.
 std::optional<RgbaImage> DecodePng(std::span<const std::uint8_t> bytes,
                                    std::string* error = nullptr);
 /// The PNG file bytes of `image`.

@@ -12,21 +12,31 @@ namespace pb {
 RenderDevice::RenderDevice(Log& log, bool headless, int width, int height, const std::string& title)
     : log_(log), headless_(headless), width_(width), height_(height) {
     if (headless_) {
+        if (width < 1 || height < 1 || width > kMaxOffscreenSide || height > kMaxOffscreenSide)
+            throw std::runtime_error("the offscreen size " + std::to_string(width) + "x" +
+                                     std::to_string(height) + " is outside 1x1 to " +
+                                     std::to_string(kMaxOffscreenSide) + "x" +
+                                     std::to_string(kMaxOffscreenSide));
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!surface_) throw std::runtime_error(std::string("cannot create the offscreen surface: ") + SDL_GetError());
+        if (!surface_)
+            throw std::runtime_error(std::string("cannot create the offscreen surface: ") +
+                                     SDL_GetError());
         renderer_ = MakeOffscreenRenderer(surface_);
     } else {
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_)
+            throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
         SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) {
             log_.Warning(std::string("no accelerated renderer, using software: ") + SDL_GetError());
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         }
     }
-    if (!renderer_) throw std::runtime_error(std::string("cannot create the renderer: ") + SDL_GetError());
+    if (!renderer_)
+        throw std::runtime_error(std::string("cannot create the renderer: ") + SDL_GetError());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -125,7 +135,9 @@ int RenderDevice::windowHeight() const {
 }
 
 void RenderDevice::Clear(float r, float g, float b) {
-    auto byte = [](float v) { return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f); };
+    auto byte = [](float v) {
+        return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f);
+    };
     SDL_SetRenderDrawColor(renderer_, byte(r), byte(g), byte(b), 255);
     SDL_RenderClear(renderer_);
 }
@@ -134,8 +146,8 @@ void RenderDevice::Present() { SDL_RenderPresent(renderer_); }
 
 RgbaImage RenderDevice::ReadPixels() const {
     RgbaImage image(width(), height());
-    if (image.empty() ||
-        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), image.width * 4) != 0) {
+    if (image.empty() || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                              image.pixels.data(), image.width * 4) != 0) {
         log_.Error(std::string("cannot read the screen: ") + SDL_GetError());
         return {};
     }

@@ -15,14 +15,16 @@ namespace pb {
 class Log;
 
 class RenderDevice {
-public:
+  public:
+    /// Largest offscreen side: SDL's software rasteriser fails on wider targets.
+    static constexpr int kMaxOffscreenSide = 6144;
     /// The smallest window the HUD and the menus still fit.
     static constexpr int kMinWindowWidth = 320;
     static constexpr int kMinWindowHeight = 240;
 
     /// Headless: no window, a software renderer drawing into an offscreen surface of the
-    /// given size. Otherwise a resizable, high-DPI window with vsync, no smaller than
-    /// kMinWindowWidth x kMinWindowHeight. Throws on failure.
+    /// given size (each side 1..kMaxOffscreenSide). Otherwise a resizable, high-DPI window
+    /// with vsync, no smaller than kMinWindowWidth x kMinWindowHeight. Throws on failure.
     RenderDevice(Log& log, bool headless, int width, int height, const std::string& title);
     ~RenderDevice();
     RenderDevice(const RenderDevice&) = delete;
@@ -59,7 +61,7 @@ public:
     /// they still have to free their copy (the renderer frees all of them when it goes).
     std::weak_ptr<const void> lifetimeToken() const { return token_; }
 
-private:
+  private:
     Log& log_;
     bool headless_;
     int width_, height_;

@@ -28,6 +28,7 @@ TextRenderer::TextRenderer(Log& log, std::string fontPath)
 
 TextRenderer::~TextRenderer() {
     cache_.clear();
+    cacheBytes_ = 0;
     fonts_.clear();
     if (ttfStarted_) TTF_Quit();
 }
@@ -74,6 +75,7 @@ TextImage TextRenderer::Get(std::string_view text, int pixelSize, int outlinePx,
     // Failures are cached too, so a broken text is reported once and not retried every frame.
     TextImage image = Rasterize(key);
     cache_.emplace(Key{std::string(text), pixelSize, outlinePx, align}, Entry{image, ++useClock_});
+    cacheBytes_ += Weight(image);
     Trim();
     return image;
 }
@@ -106,8 +108,15 @@ TextImage TextRenderer::Rasterize(const KeyView& key) {
     return {std::make_shared<Texture>(std::move(*image)), w, h};
 }
 
+std::size_t TextRenderer::Weight(const TextImage& image) {
+    // The pixels in memory and the renderer's copy of them.
+    return image.texture ? 2u * 4u * static_cast<std::size_t>(image.width) *
+                               static_cast<std::size_t>(image.height)
+                         : 0u;
+}
+
 void TextRenderer::Trim() {
-    while (cache_.size() > kCacheLimit) {
+    while (cache_.size() > kCacheLimit || cacheBytes_ > kCacheBytes) {
         auto oldest = cache_.end();
         for (auto it = cache_.begin(); it != cache_.end(); ++it) {
             // Only entries that nobody draws any more can go.
@@ -115,6 +124,7 @@ void TextRenderer::Trim() {
             if (oldest == cache_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
         }
         if (oldest == cache_.end()) return;
+        cacheBytes_ -= Weight(oldest->second.image);
         cache_.erase(oldest);
     }
 }

@@ -33,6 +33,9 @@ class TextRenderer {
     static constexpr int kMaxOutlinePx = 32;
     /// Entries kept before the least recently used ones that nobody holds are dropped.
     static constexpr std::size_t kCacheLimit = 512;
+    /// Bytes of cached images kept (pixels and the renderer's copy), by the same rule: a few
+    /// large texts weigh as much as hundreds of small ones.
+    static constexpr std::size_t kCacheBytes = 16u << 20;
 
     /// `fontPath`: a TrueType file. A font that cannot be opened is reported once, when text
     /// is first asked for; text then draws as nothing.
@@ -54,6 +57,8 @@ class TextRenderer {
     /// How many texts were rasterised since start (tests check the cache with it).
     int rasterizeCount() const { return rasterizeCount_; }
     std::size_t cacheSize() const { return cache_.size(); }
+    /// What the cached images weigh now (see kCacheBytes).
+    std::size_t cacheBytes() const { return cacheBytes_; }
 
   private:
     struct Key {
@@ -96,6 +101,7 @@ class TextRenderer {
 
     _TTF_Font* Font(int pixelSize);
     TextImage Rasterize(const KeyView& key);
+    static std::size_t Weight(const TextImage& image);
     void Trim();
 
     Log& log_;
@@ -105,6 +111,7 @@ class TextRenderer {
     std::unordered_map<int, std::unique_ptr<_TTF_Font, FontCloser>> fonts_;
     std::unordered_map<Key, Entry, KeyHash, KeyEqual> cache_;
     std::uint64_t useClock_ = 0;
+    std::size_t cacheBytes_ = 0;
     int rasterizeCount_ = 0;
 };
 

@@ -41,13 +41,29 @@ bool Resources::IsSafeName(std::string_view name) const {
     return false;
 }
 
-std::optional<std::string> Resources::ReadFile(const std::string& path) {
+std::optional<std::string> Resources::ReadFile(const std::string& path, std::string* error,
+                                               std::size_t limit) {
+    auto fail = [&](const std::string& why) -> std::optional<std::string> {
+        if (error) *error = path + ": " + why;
+        return std::nullopt;
+    };
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) return fail("no such file");
+    if (!fs::is_regular_file(status)) return fail("not a regular file");
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+    if (!in) return fail("cannot be opened");
+    // Read in pieces up to the limit: the size a file claims is not trusted (it may grow).
+    std::string text;
+    char buffer[16384];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > limit)
+            return fail("larger than " + std::to_string(limit) + " bytes, the most that is read");
+    }
+    if (in.bad()) return fail("cannot be read");
+    return text;
 }
 
 std::optional<std::string> Resources::FindFile(
@@ -65,14 +81,21 @@ std::optional<std::string> Resources::FindFile(
 std::optional<std::string> Resources::LoadText(std::string_view name) const {
     auto path = FindFile(name, {".json", ".txt"});
     if (!path) return std::nullopt;
-    return ReadFile(*path);
+    std::string error;
+    auto text = ReadFile(*path, &error);
+    if (!text) log_.Error(error);
+    return text;
 }
 
 std::optional<nlohmann::json> Resources::LoadJson(std::string_view name) const {
     auto path = FindFile(name, {".json"});
     if (!path) return std::nullopt;
-    auto text = ReadFile(*path);
-    if (!text) return std::nullopt;
+    std::string error;
+    auto text = ReadFile(*path, &error);
+    if (!text) {
+        log_.Error(error);
+        return std::nullopt;
+    }
     return ParseJson(*text, "Resources/" + std::string(name) + ".json");
 }
 
@@ -109,7 +132,13 @@ std::vector<TextAsset> Resources::LoadAllText(std::string_view folder) const {
 
 std::optional<std::string> Resources::LoadAssetFile(std::string_view relativePath) const {
     if (!IsSafeName(relativePath)) return std::nullopt;
-    return ReadFile(assetsDir_ + "/" + std::string(relativePath));
+    std::string path = assetsDir_ + "/" + std::string(relativePath);
+    std::string error;
+    auto text = ReadFile(path, &error);
+    // A missing file is the caller's to report; anything else is said here, with the reason.
+    std::error_code ec;
+    if (!text && fs::exists(path, ec)) log_.Error(error);
+    return text;
 }
 
 }  // namespace pb

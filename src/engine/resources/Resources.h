@@ -51,8 +51,15 @@ class Resources {
     /// A file relative to the assets folder (such as "Scenes/Game.json"); same safety rules.
     std::optional<std::string> LoadAssetFile(std::string_view relativePath) const;
 
-    /// Reads a whole file; nullopt when it cannot be read.
-    static std::optional<std::string> ReadFile(const std::string& path);
+    /// Content files larger than this are refused (a level is a few dozen kilobytes).
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;
+
+    /// Reads a whole regular file of at most `limit` bytes; nullopt when it cannot be read,
+    /// is no regular file (a folder, a device such as /dev/zero, also behind a link) or is
+    /// larger, with the reason in `error` (naming the file).
+    static std::optional<std::string> ReadFile(const std::string& path,
+                                               std::string* error = nullptr,
+                                               std::size_t limit = kMaxFileBytes);
 
   private:
     Log& log_;

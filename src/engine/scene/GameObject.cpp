@@ -53,6 +53,13 @@ std::string GameObject::Path() const {
     return path;
 }
 
+const std::string& GameObject::SourceFile() const {
+    for (const GameObject* o = this; o;
+         o = o->transform_.parent() ? &o->transform_.parent()->gameObject() : nullptr)
+        if (!o->sourceFile_.empty()) return o->sourceFile_;
+    return sourceFile_;
+}
+
 void GameObject::RefreshHierarchy() {
     const Transform* parent = transform_.parent();
     bool parentActive = parent ? parent->gameObject().activeInHierarchy_ : true;

@@ -17,7 +17,7 @@ class Scene;
 /// Owned by its parent's transform, or by the scene for a root, or by whoever holds a
 /// template. Hold it by weak_ptr anywhere else.
 class GameObject : public std::enable_shared_from_this<GameObject> {
-public:
+  public:
     /// A free object (a template): in no scene until Instantiate copies it, or AttachToScene.
     static std::shared_ptr<GameObject> Create(std::string name);
 
@@ -82,14 +82,21 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = true) const {
         if (!includeInactive && !activeInHierarchy_) return;
         GetComponents(out);
-        for (auto& child : transform_.children_) child->GetComponentsInChildren(out, includeInactive);
+        for (auto& child : transform_.children_)
+            child->GetComponentsInChildren(out, includeInactive);
     }
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
     /// Path of names from the root, "A/B/C".
     std::string Path() const;
+    /// The content file this object was built from (its own, or the nearest parent's that has
+    /// one; copies keep it); empty for objects made in code.
+    const std::string& SourceFile() const;
+    void SetSourceFile(std::string file) { sourceFile_ = std::move(file); }
+    /// The file set on this object itself (empty when it takes its parent's).
+    const std::string& ownSourceFile() const { return sourceFile_; }
 
-private:
+  private:
     friend class Transform;
     friend class Scene;
     friend class Component;
@@ -100,6 +107,7 @@ private:
     void MarkDestroyed();
 
     std::string name_;
+    std::string sourceFile_;
     Transform transform_;
     Scene* scene_ = nullptr;
     std::vector<std::shared_ptr<Component>> components_;

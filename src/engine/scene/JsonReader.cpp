@@ -9,24 +9,34 @@ namespace {
 std::string EscapePointer(std::string_view key) {
     std::string out;
     for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
 
 std::string_view KindName(const nlohmann::json& v) {
     switch (v.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::object: return "an object";
-        case nlohmann::json::value_t::array: return "an array";
-        case nlohmann::json::value_t::string: return "a string";
-        case nlohmann::json::value_t::boolean: return "a boolean";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        case nlohmann::json::value_t::array:
+            return "an array";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
         case nlohmann::json::value_t::number_integer:
         case nlohmann::json::value_t::number_unsigned:
-        case nlohmann::json::value_t::number_float: return "a number";
-        default: return "an unknown value";
+        case nlohmann::json::value_t::number_float:
+            return "a number";
+        default:
+            return "an unknown value";
     }
 }
 
@@ -118,7 +128,8 @@ int JsonReader::AsInt() const {
 }
 
 bool JsonReader::AsBool() const {
-    if (!value_->is_boolean()) Fail("expected true or false, found " + std::string(KindName(*value_)));
+    if (!value_->is_boolean())
+        Fail("expected true or false, found " + std::string(KindName(*value_)));
     return value_->get<bool>();
 }
 
@@ -171,15 +182,17 @@ std::vector<std::string> JsonReader::AsStrings() const {
 Color JsonReader::AsColor() const {
     if (value_->is_string()) {
         std::string s = value_->get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+            Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
         int bytes[4] = {255, 255, 255, 255};
         for (size_t i = 0; i + 1 < s.size(); i += 2) {
             int hi = HexDigit(s[i + 1]), lo = i + 2 < s.size() ? HexDigit(s[i + 2]) : -1;
             if (hi < 0 || lo < 0) Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
             bytes[i / 2] = hi * 16 + lo;
         }
-        return ToColor(Color32{static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]),
-                               static_cast<std::uint8_t>(bytes[2]), static_cast<std::uint8_t>(bytes[3])});
+        return ToColor(
+            Color32{static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]),
+                    static_cast<std::uint8_t>(bytes[2]), static_cast<std::uint8_t>(bytes[3])});
     }
     if (value_->is_array() && (value_->size() == 3 || value_->size() == 4)) {
         Color c{At(size_t{0}).AsFloat(), At(1).AsFloat(), At(2).AsFloat(),
@@ -194,14 +207,20 @@ Quat JsonReader::AsRotation() const {
     return Quat::Euler(AsVec3());
 }
 
-float JsonReader::Float(std::string_view key, float def) const { return Has(key) ? Float(key) : def; }
+float JsonReader::Float(std::string_view key, float def) const {
+    return Has(key) ? Float(key) : def;
+}
 int JsonReader::Int(std::string_view key, int def) const { return Has(key) ? Int(key) : def; }
 bool JsonReader::Bool(std::string_view key, bool def) const { return Has(key) ? Bool(key) : def; }
 std::string JsonReader::String(std::string_view key, std::string def) const {
     return Has(key) ? String(key) : def;
 }
-Vec2 JsonReader::GetVec2(std::string_view key, Vec2 def) const { return Has(key) ? GetVec2(key) : def; }
-Vec3 JsonReader::GetVec3(std::string_view key, Vec3 def) const { return Has(key) ? GetVec3(key) : def; }
+Vec2 JsonReader::GetVec2(std::string_view key, Vec2 def) const {
+    return Has(key) ? GetVec2(key) : def;
+}
+Vec3 JsonReader::GetVec3(std::string_view key, Vec3 def) const {
+    return Has(key) ? GetVec3(key) : def;
+}
 Color JsonReader::GetColor(std::string_view key, Color def) const {
     return Has(key) ? GetColor(key) : def;
 }
@@ -211,6 +230,13 @@ nlohmann::json ParseJson(std::string_view text, const std::string& file) {
         return nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::parse_error& e) {
         throw ContentError(file, "", "invalid JSON at byte " + std::to_string(e.byte));
+    } catch (const nlohmann::json::exception& e) {
+        // Numbers beyond a double (1e400) and the like; the library's tag is dropped.
+        std::string what = e.what();
+        if (auto end = what.find("] ");
+            what.starts_with("[json.exception.") && end != std::string::npos)
+            what.erase(0, end + 2);
+        throw ContentError(file, "", "invalid JSON: " + what);
     }
 }
 

@@ -8,12 +8,26 @@ namespace pb {
 
 namespace {
 constexpr int kMaxIncludeDepth = 16;
-}
 
-std::shared_ptr<GameObject> PrefabLoader::BuildInclude(const JsonReader& node, LoadContext& ctx) const {
+/// Counts one level of nesting while it lives.
+class DepthGuard {
+  public:
+    explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
+    ~DepthGuard() { --depth_; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+  private:
+    int& depth_;
+};
+}  // namespace
+
+std::shared_ptr<GameObject> PrefabLoader::BuildInclude(const JsonReader& node,
+                                                       LoadContext& ctx) const {
     node.ExpectOnlyKeys({"include", "name", "position", "active"});
     std::string file = node.String("include");
-    if (includeDepth_ >= kMaxIncludeDepth) node.FailAt("include", "includes nested too deeply (a cycle?)");
+    if (includeDepth_ >= kMaxIncludeDepth)
+        node.FailAt("include", "includes nested too deeply (a cycle?)");
     auto text = engine_.resources().LoadAssetFile(file);
     if (!text) node.FailAt("include", "cannot read \"" + file + "\"");
     nlohmann::json doc = ParseJson(*text, file);
@@ -26,15 +40,24 @@ std::shared_ptr<GameObject> PrefabLoader::BuildInclude(const JsonReader& node, L
         throw;
     }
     --includeDepth_;
+    object->SetSourceFile(file);
     if (node.Has("name")) object->SetName(node.String("name"));
     if (node.Has("position")) object->transform().SetLocalPosition(node.GetVec3("position"));
     if (node.Has("active")) object->SetActive(node.Bool("active"));
     return object;
 }
 
-std::shared_ptr<GameObject> PrefabLoader::BuildNode(const JsonReader& node, LoadContext& ctx) const {
+std::shared_ptr<GameObject> PrefabLoader::BuildNode(const JsonReader& node,
+                                                    LoadContext& ctx) const {
+    // Checked before anything is built: a deep tree would otherwise exhaust the stack.
+    DepthGuard depth(depth_);
+    if (depth_ > kMaxDepth)
+        node.Fail("objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (++objects_ > kMaxObjects)
+        node.Fail("more than " + std::to_string(kMaxObjects) + " objects in one file");
     if (node.Has("include")) return BuildInclude(node, ctx);
-    node.ExpectOnlyKeys({"name", "position", "rotation", "scale", "active", "components", "children"});
+    node.ExpectOnlyKeys(
+        {"name", "position", "rotation", "scale", "active", "components", "children"});
     auto object = GameObject::Create(node.String("name"));
     Transform& t = object->transform();
     if (auto p = node.Maybe("position")) t.SetLocalPosition(p->AsVec3());
@@ -46,6 +69,9 @@ std::shared_ptr<GameObject> PrefabLoader::BuildNode(const JsonReader& node, Load
     }
     object->SetActive(node.Bool("active", true));
     if (auto comps = node.Maybe("components")) {
+        if (comps->Size() > static_cast<size_t>(kMaxComponents))
+            comps->Fail("more than " + std::to_string(kMaxComponents) +
+                        " components on one object");
         for (auto& c : comps->Items()) {
             std::string type = c.String("type");
             const ComponentRegistry::Loader* loader = registry_.Find(type);
@@ -70,29 +96,46 @@ std::shared_ptr<GameObject> PrefabLoader::LoadPrefab(std::string_view jsonText,
     nlohmann::json doc = ParseJson(jsonText, file);
     LoadContext ctx(engine_, file);
     JsonReader root(doc, file);
+    depth_ = 0;
+    objects_ = 0;
     auto object = BuildNode(root, ctx);
+    if (object->SourceFile().empty()) object->SetSourceFile(file);
     ctx.RunLinks(*object);
     return object;
 }
 
-void PrefabLoader::LoadScene(std::string_view jsonText, const std::string& file, Scene& scene) const {
+void PrefabLoader::LoadScene(std::string_view jsonText, const std::string& file,
+                             Scene& scene) const {
     nlohmann::json doc = ParseJson(jsonText, file);
     JsonReader root(doc, file);
     root.ExpectOnlyKeys({"objects"});
     LoadContext ctx(engine_, file);
+    depth_ = 0;
+    objects_ = 0;
     // Everything is built under one free holder first, so a failure leaves the scene untouched.
     auto holder = GameObject::Create("");
+    holder->SetSourceFile(file);
     for (auto& node : root.At("objects").Items()) {
         auto object = BuildNode(node, ctx);
         object->transform().SetParent(&holder->transform(), false);
     }
     ctx.RunLinks(*holder);
+    // Taken out from the back (each in constant time), then adopted in file order.
+    std::vector<std::shared_ptr<GameObject>> built;
+    built.reserve(static_cast<size_t>(holder->transform().childCount()));
     while (holder->transform().childCount() > 0) {
-        std::shared_ptr<GameObject> child =
-            holder->transform().GetChild(0).gameObject().shared_from_this();
+        std::shared_ptr<GameObject> child = holder->transform()
+                                                .GetChild(holder->transform().childCount() - 1)
+                                                .gameObject()
+                                                .shared_from_this();
         child->transform().SetParent(nullptr, false);
-        scene.Adopt(std::move(child));
+        built.push_back(std::move(child));
     }
+    for (auto it = built.rbegin(); it != built.rend(); ++it) {
+        if ((*it)->SourceFile().empty()) (*it)->SetSourceFile(file);
+        scene.Adopt(std::move(*it));
+    }
+    scene.SetSourceFile(file);
 }
 
 }  // namespace pb

@@ -54,6 +54,7 @@ std::shared_ptr<GameObject> CopyTree(const GameObject& src, CloneMap& map,
                                      std::vector<std::pair<const Component*, Component*>>& comps) {
     auto copy = GameObject::Create(src.name());
     copy->SetActive(src.activeSelf());
+    if (!src.ownSourceFile().empty()) copy->SetSourceFile(src.ownSourceFile());
     Transform& t = copy->transform();
     t.SetLocalPosition(src.transform().localPosition());
     t.SetLocalRotation(src.transform().localRotation());
@@ -81,6 +82,8 @@ std::shared_ptr<GameObject> Scene::CloneTree(const GameObject& original) {
     CloneMap map;
     std::vector<std::pair<const Component*, Component*>> comps;
     auto copy = CopyTree(original, map, comps);
+    // The copy's root also keeps the file of a parent it leaves behind.
+    copy->SetSourceFile(original.SourceFile());
     for (auto& [from, to] : comps) to->RemapReferences(map);
     return copy;
 }
@@ -92,14 +95,10 @@ GameObject& Scene::Instantiate(const GameObject& original, Transform* parent) {
 void Scene::DetachFromParent(GameObject& object) {
     Transform* parent = object.transform_.parent_;
     if (parent) {
-        auto& sib = parent->children_;
-        sib.erase(std::remove_if(sib.begin(), sib.end(), [&](auto& c) { return c.get() == &object; }),
-                  sib.end());
+        Transform::EraseChild(parent->children_, object);
         object.transform_.parent_ = nullptr;
     } else {
-        roots_.erase(std::remove_if(roots_.begin(), roots_.end(),
-                                    [&](auto& c) { return c.get() == &object; }),
-                     roots_.end());
+        Transform::EraseChild(roots_, object);
     }
 }
 
@@ -125,7 +124,8 @@ void Scene::DestroyTree(GameObject& object) {
     // OnDestroy children first, then the object itself.
     struct Walk {
         static void Run(GameObject& o) {
-            for (int i = 0; i < o.transform().childCount(); ++i) Run(o.transform().GetChild(i).gameObject());
+            for (int i = 0; i < o.transform().childCount(); ++i)
+                Run(o.transform().GetChild(i).gameObject());
             for (auto& c : o.components()) {
                 if (c->awoken_) {
                     c->awoken_ = false;

@@ -17,20 +17,20 @@ class Engine;
 
 /// Base of a scene subsystem created on first use through Scene::Service<T>().
 class SceneService {
-public:
+  public:
     virtual ~SceneService() = default;
 };
 
 /// A component that the frame loop calls once per frame (step 4 of the frame, after the tick
 /// hooks). Registered while it is live.
 class Updatable {
-public:
+  public:
     virtual ~Updatable() = default;
     virtual void Update() = 0;
 };
 
 class Scene {
-public:
+  public:
     explicit Scene(Engine& engine);
     /// Destroys every object (OnDisable, OnDestroy), then the services in reverse creation order.
     ~Scene();
@@ -58,6 +58,9 @@ public:
     void FlushDestroyed();
 
     const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
+    /// The scene file it was loaded from (for error messages); empty when built in code.
+    const std::string& sourceFile() const { return sourceFile_; }
+    void SetSourceFile(std::string file) { sourceFile_ = std::move(file); }
     /// Object by path from a root: "Canvas/HUD/Level". Null when absent.
     GameObject* Find(std::string_view path) const;
     /// First object with the name anywhere in the scene (depth-first from the roots).
@@ -89,7 +92,7 @@ public:
     /// Called when the scene ends, before objects are destroyed (the game's dispose hooks).
     std::vector<std::function<void()>>& onTeardown() { return onTeardown_; }
 
-private:
+  private:
     friend class Transform;
     friend class GameObject;
 
@@ -98,6 +101,7 @@ private:
 
     Engine& engine_;
     std::vector<std::shared_ptr<GameObject>> roots_;
+    std::string sourceFile_;
     std::vector<std::shared_ptr<GameObject>> pendingDestroy_;
     std::unordered_map<std::type_index, SceneService*> services_;
     std::vector<std::unique_ptr<SceneService>> serviceOrder_;

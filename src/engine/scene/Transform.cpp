@@ -75,6 +75,14 @@ void Transform::SetSiblingIndex(int index) {
     sib.insert(sib.begin() + index, std::move(self));
 }
 
+void Transform::EraseChild(std::vector<std::shared_ptr<GameObject>>& list,
+                           const GameObject& object) {
+    // From the back: objects leave mostly in the reverse order they came (teardown, a scene
+    // moved out of its holder), so this is constant time where a forward scan is linear.
+    auto it = std::find_if(list.rbegin(), list.rend(), [&](auto& c) { return c.get() == &object; });
+    if (it != list.rend()) list.erase(std::next(it).base());
+}
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     if (parent && (parent == this || parent->IsChildOf(*this))) {
@@ -88,9 +96,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     std::shared_ptr<GameObject> keep = self.shared_from_this();
     Scene* oldScene = self.scene();
     if (parent_) {
-        auto& sib = parent_->children_;
-        sib.erase(std::remove_if(sib.begin(), sib.end(), [&](auto& c) { return c.get() == &self; }),
-                  sib.end());
+        EraseChild(parent_->children_, self);
     } else if (oldScene) {
         oldScene->DetachFromParent(self);
     }

@@ -13,7 +13,7 @@ namespace pb {
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -62,9 +62,12 @@ public:
     bool IsChildOf(const Transform& other) const;
     Transform& root();
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
+    /// Removes `object` from a list of children (or roots), searching from the back.
+    static void EraseChild(std::vector<std::shared_ptr<GameObject>>& list,
+                           const GameObject& object);
 
     GameObject* owner_;
     Transform* parent_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/ScratchFolder.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ContentError.h"
 #include "game/autoplay/ShotLab.h"
@@ -18,26 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kNotePrefix = "autoplay: ";
-
-/// The lab engine's store, removed afterwards.
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() / ("parbounce-lab-" + std::to_string(rd()));
-        fs::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    std::string str() const { return path_.string(); }
-
-  private:
-    fs::path path_;
-};
 
 }  // namespace
 
@@ -75,7 +56,8 @@ ShotBook ShotBook::Solve(Engine& labEngine, const SolveOptions& options) {
 }
 
 ShotBook ShotBook::SolveInOwnEngine(const EngineOptions& gameOptions, const SolveOptions& options) {
-    ScratchFolder data;
+    // The lab engine's store; a killed run's folder is removed by the next one.
+    ScratchFolder data("parbounce-lab-");
     EngineOptions lab;
     lab.headless = true;
     lab.noRender = true;

@@ -39,13 +39,15 @@ void PunchCursor::Initialize() {
     Transform& holder = PunchDirHolder();
     const std::string where = holder.gameObject().Path();
     if (holder.childCount() == 0)
-        throw ContentError(where, "", "the cursor holder has no child holding the dots");
+        throw ContentError(holder.gameObject().SourceFile(), where,
+                           "the cursor holder has no child holding the dots");
     Transform& row = holder.GetChild(0);
     cursorDots_.clear();
     for (int i = 0; i < row.childCount(); ++i) {
         GameObject& dot = row.GetChild(i).gameObject();
         auto* sprite = dot.GetComponent<SpriteRenderer>();
-        if (!sprite) throw ContentError(dot.Path(), "", "a cursor dot has no SpriteRenderer");
+        if (!sprite)
+            throw ContentError(dot.SourceFile(), dot.Path(), "a cursor dot has no SpriteRenderer");
         cursorDots_.push_back(sprite);
     }
     if (cursorDots_.empty()) throw ContentError(where, "", "the cursor has no dots");

@@ -34,7 +34,8 @@ CameraCtrl::SceneObjSettings CameraCtrl::SceneObjSettings::Read(const JsonReader
 Transform& CameraCtrl::Cam() {
     if (!cam_) {
         Camera* camera = Camera::main(scene_);
-        if (!camera) throw CourseError("the course needs a camera in the scene");
+        if (!camera)
+            throw CourseError(SceneFilePrefix(scene_) + "the course needs a camera in the scene");
         cam_ = &camera->transform();
     }
     return *cam_;

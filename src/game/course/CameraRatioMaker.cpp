@@ -46,7 +46,7 @@ CameraRatioMaker::~CameraRatioMaker() {
 
 void CameraRatioMaker::Initialize() {
     Camera* cam = Camera::main(scene_);
-    if (!cam) throw CourseError("the course needs a camera in the scene");
+    if (!cam) throw CourseError(SceneFilePrefix(scene_) + "the course needs a camera in the scene");
     float size = OrthographicSize(settings_, cam->pixelWidth(), cam->pixelHeight());
     cam->SetOrthographicSize(size);
     // The scene places the camera for the target shape; a taller screen gets more sky above the

@@ -44,7 +44,9 @@ const char* LevelTypeName(Level::LevelTypes type) {
 Level::Coin::Coin(Transform& coinTrans, Log& log) : coin_(coinTrans.gameObject().weak_from_this()) {
     if (coinTrans.childCount() > 0)
         textM_ = coinTrans.GetChild(0).gameObject().GetComponent<TextMesh>();
-    if (!textM_) log.Error("Text mesh of coin in level is null");
+    if (!textM_)
+        log.Error("Text mesh of coin in level is null (" + coinTrans.gameObject().SourceFile() +
+                  ": " + coinTrans.gameObject().Path() + ")");
 }
 
 Transform* Level::Coin::CoinTrans() const {

@@ -85,7 +85,7 @@ LevelsManager::~LevelsManager() = default;
 
 Camera& LevelsManager::MainCamera() const {
     Camera* cam = Camera::main(scene_);
-    if (!cam) throw CourseError("the course needs a camera in the scene");
+    if (!cam) throw CourseError(SceneFilePrefix(scene_) + "the course needs a camera in the scene");
     return *cam;
 }
 

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 TEST(Application, OpensOnlyWebLinks) {
     struct Case {
-        const char* url;
+        std::string url;
         bool opened;
     };
     const Case cases[] = {
@@ -46,6 +46,13 @@ TEST(Application, OpensOnlyWebLinks) {
         {"https://example.com/\x7f", false},
         {"https://ex\xC3\xA4mple.com", false},
         {"httpsx://example.com", false},
+        {"https://user:pw@example.com/", false},
+        {"https://user@example.com", false},
+        {"https://bank.example.com@evil.example/login", false},
+        {"https://example.com/profile@home", true},
+        {"https://example.com/?q=" + std::string(2048 - 23, 'a'), true},
+        {"https://example.com/?q=" + std::string(2048 - 22, 'a'), false},
+        {"https://example.com/?q=" + std::string(3 << 20, 'a'), false},
     };
     test::TempDir dir;
     Log log;
@@ -64,6 +71,8 @@ TEST(Application, OpensOnlyWebLinks) {
             ASSERT_EQ(capture.Lines().size(), 1u);
             EXPECT_TRUE(capture.Lines()[0].text.starts_with("OpenURL refused \""));
             EXPECT_EQ(capture.Lines()[0].text.find('\n'), std::string::npos);
+            // A huge link is not copied whole into the log.
+            EXPECT_LT(capture.Lines()[0].text.size(), 600u);
         }
     }
     // A headless run opens nothing but keeps what it would have opened.

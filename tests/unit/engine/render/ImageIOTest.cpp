@@ -76,5 +76,49 @@ TEST(ImageIO, FillRectClipsToTheImage) {
     EXPECT_TRUE(RgbaImage(-3, 2).empty());
 }
 
+/// A PNG signature and header declaring `w` x `h`, with no pixel data after it.
+std::string PngHeader(std::uint32_t w, std::uint32_t h) {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (std::uint32_t v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += static_cast<char>((v >> shift) & 0xff);
+    bytes += std::string("\x08\x06\0\0\0", 5);
+    return bytes;
+}
+
+TEST(ImageIO, OversizedImagesAreRefusedFromTheirHeaderNamingTheFile) {
+    test::TempDir dir;
+    struct Case {
+        std::uint32_t w, h;
+    };
+    for (Case c : {Case{30000, 30000}, Case{16384, 16384}, Case{4097, 16}, Case{16, 4097},
+                   Case{0, 10}, Case{0xFFFFFFFF, 1}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        std::string path = (dir.path() / "big.png").string();
+        std::ofstream(path, std::ios::binary) << PngHeader(c.w, c.h);
+        std::string error;
+        EXPECT_FALSE(LoadPng(path, &error));
+        EXPECT_TRUE(error.starts_with("cannot load " + path + ": the image is " +
+                                      std::to_string(c.w) + "x" + std::to_string(c.h) + " pixels"))
+            << error;
+        std::string bytes = PngHeader(c.w, c.h);
+        EXPECT_FALSE(DecodePng(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), &error));
+    }
+    // The largest size passes the header check (and then fails for want of pixel data).
+    std::string error;
+    std::string edge = PngHeader(4096, 4096);
+    EXPECT_TRUE(CheckPngHeader(
+        std::span(reinterpret_cast<const std::uint8_t*>(edge.data()), edge.size()), &error));
+    // Not a PNG, a device, a folder.
+    std::string text = (dir.path() / "text.png").string();
+    std::ofstream(text) << "hello, not an image";
+    EXPECT_FALSE(LoadPng(text, &error));
+    EXPECT_EQ(error, "cannot load " + text + ": not a PNG image");
+    EXPECT_FALSE(LoadPng("/dev/zero", &error));
+    EXPECT_EQ(error, "cannot load /dev/zero: not a regular file");
+    EXPECT_FALSE(LoadPng(dir.str(), &error));
+}
+
 }  // namespace
 }  // namespace pb

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RenderTestScene.h"
 #include "engine/platform/Log.h"
 #include "engine/render/TextMesh.h"
@@ -99,6 +101,20 @@ TEST(TextRenderer, TheCacheStaysBoundedAndKeepsImagesInUse) {
     int before = text.rasterizeCount();
     EXPECT_EQ(text.Get("held", 12).texture.get(), held.texture.get());
     EXPECT_EQ(text.rasterizeCount(), before);
+}
+
+TEST(TextRenderer, TheCacheIsBoundedByBytesSoLargeTextsDoNotPileUp) {
+    RenderTestScene t;
+    TextRenderer& text = t.engine().textRenderer();
+    // Large texts, each changing (a clock at a big size): few entries, many bytes.
+    std::size_t most = 0;
+    for (int i = 0; i < 40; ++i) {
+        text.Get("clock " + std::to_string(i) + " seconds left", 192);
+        most = std::max(most, text.cacheBytes());
+    }
+    EXPECT_LE(most, TextRenderer::kCacheBytes);
+    EXPECT_GT(most, TextRenderer::kCacheBytes / 2);
+    EXPECT_LT(text.cacheSize(), 40u);
 }
 
 TEST(TextMesh, UnchangedTextIsNotRasterisedAgainFrameAfterFrame) {

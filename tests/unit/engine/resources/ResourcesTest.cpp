@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/platform/Log.h"
@@ -103,6 +104,26 @@ TEST_F(ResourcesTest, UnsafeNamesAreRefusedWithAnErrorLine) {
     // Names that only look odd are fine.
     EXPECT_TRUE(resources.LoadText("Levels/Hole01"));
     EXPECT_FALSE(resources.LoadText("Levels/..Hole01"));  // allowed, just absent
+}
+
+TEST_F(ResourcesTest, FilesAreReadOnlyWhenRegularAndWithinTheirCap) {
+    Write("Scenes/Small.json", std::string(1000, ' '));
+    std::string error;
+    std::string small = (dir.path() / "Scenes/Small.json").string();
+    EXPECT_TRUE(Resources::ReadFile(small, &error, 1000));
+    EXPECT_FALSE(Resources::ReadFile(small, &error, 999));
+    EXPECT_EQ(error, small + ": larger than 999 bytes, the most that is read");
+    // A device behind an asset's name reads nothing, instead of without end.
+    fs::create_symlink("/dev/zero", dir.path() / "Scenes/Zero.json");
+    fs::create_directories(dir.path() / "Scenes/Folder.json");
+    LogCapture capture(log);
+    EXPECT_FALSE(resources.LoadAssetFile("Scenes/Zero.json"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "Scenes/Zero.json: not a regular file"));
+    EXPECT_FALSE(resources.LoadAssetFile("Scenes/Folder.json"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "Scenes/Folder.json: not a regular file"));
+    // A missing file is left to the caller to report.
+    EXPECT_FALSE(resources.LoadAssetFile("Scenes/None.json"));
+    EXPECT_EQ(capture.Count(LogLevel::Error), 2);
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "game/course/Level.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/physics/BoxCollider2D.h"
@@ -7,6 +5,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/Scene.h"
+#include "game/course/Level.h"
 #include "support/TestSupport.h"
 
 namespace pb {
@@ -80,7 +79,8 @@ TEST_F(LevelTest, TheFlagIsTheChildNamedFlagWithABoxCollider) {
         GameObject& flag = Add(c.name, root);
         if (c.box) flag.AddComponent<BoxCollider2D>();
         Level level(root.transform(), Level::LevelTypes::ForPlay, eng->log());
-        EXPECT_EQ(level.Flag() != nullptr, c.isFlag) << c.name << (c.box ? " with" : " without") << " box";
+        EXPECT_EQ(level.Flag() != nullptr, c.isFlag)
+            << c.name << (c.box ? " with" : " without") << " box";
         if (c.isFlag) {
             EXPECT_EQ(&level.Flag()->gameObject(), &flag);
         }
@@ -182,14 +182,17 @@ TEST_F(LevelTest, SwitchingOnOrOffWritesTheCoinValuesIntoTheirTexts) {
     EXPECT_EQ(text->text(), "7");
 }
 
-TEST_F(LevelTest, ACoinWithoutTextIsReportedAndKept) {
+TEST_F(LevelTest, ACoinWithoutTextIsReportedNamingItsFileAndKept) {
     GameObject& root = Root();
+    root.SetSourceFile("Resources/Levels/Lvl.json");
     Add("BallPos", root);
     Coin(root, "Coin", false);
     Level level(root.transform(), Level::LevelTypes::ForPlay, eng->log());
     ASSERT_EQ(level.Coins().size(), 1u);
     EXPECT_EQ(level.Coins()[0].TextM(), nullptr);
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "Text mesh of coin in level is null"));
+    EXPECT_TRUE(capture.Contains(
+        LogLevel::Error,
+        "Text mesh of coin in level is null (Resources/Levels/Lvl.json: Lvl/Coin)"));
     level.Coins()[0].SetValue(3);  // no text to write to
     EXPECT_EQ(level.Coins()[0].Value(), 3);
 }
