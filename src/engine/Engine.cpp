@@ -14,6 +14,10 @@
 #include "engine/physics/PhysicsMaterialCache.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/AndroidBridge.h"
+#include "engine/platform/DateLocale.h"
+#include "engine/platform/DesktopAnalytics.h"
+#include "engine/platform/DesktopNetworkMonitor.h"
+#include "engine/platform/SystemWallClock.h"
 #include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/HttpClient.h"
@@ -64,6 +68,17 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     app_ = std::make_unique<Application>(log_, options_.dataDir, !options_.headless);
     androidBridge_ = std::make_unique<AndroidBridge>();
     http_ = MakeHttpClient(log_);
+    clock_ = options_.clock ? options_.clock : std::make_shared<SystemWallClock>();
+    dateLocale_ = std::make_unique<DateLocale>(DateLocale::FromEnvironment());
+    network_ = options_.network ? options_.network : std::make_shared<DesktopNetworkMonitor>();
+    if (options_.analytics) {
+        analytics_ = options_.analytics;
+    } else {
+        DesktopAnalytics::Options analytics;
+        analytics.storePath = app_->persistentDataPath() + "/analytics.sqlite3";
+        analytics.maxEvents = options_.analyticsMaxEvents;
+        analytics_ = std::make_shared<DesktopAnalytics>(log_, std::move(analytics), clock_);
+    }
     random_ = std::make_unique<Random>(options_.seed ? *options_.seed : ClockSeed());
     trace_ = std::make_unique<Trace>(time_);
     if (!options_.traceFile.empty() && !trace_->Open(options_.traceFile))
@@ -102,6 +117,8 @@ void Engine::ReleaseDevices() {
     renderAssets_.reset();
     render_.reset();
     audio_.reset();
+    // Its worker writes what is queued before it stops.
+    analytics_.reset();
     store_.reset();
     SDL_Quit();
     // The headless drivers chosen above must not outlive this engine: a windowed engine made
@@ -154,6 +171,7 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
     // 1. Events and the input snapshot. A paused window waits for events instead of spinning.
     if (lifecycle_->paused() && !options_.headless) SDL_WaitEventTimeout(nullptr, 100);
     PollEvents();
+    analytics_->Pump();
     if (quitRequested_) return false;
     if (lifecycle_->paused()) return true;
     if (inputScript_) inputScript_->Feed(time_.frameCount() + 1, *input_, log_);

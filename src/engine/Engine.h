@@ -35,6 +35,10 @@ class ScreenCapture;
 class PhysicsMaterialCache;
 class AndroidBridge;
 class HttpClient;
+class AnalyticsService;
+class WallClock;
+class DateLocale;
+class NetworkMonitor;
 
 struct EngineOptions {
     bool headless = false;
@@ -52,6 +56,14 @@ struct EngineOptions {
     std::string logFile;
     /// Skip drawing (tools and fast headless runs).
     bool noRender = false;
+
+    /// Past this many events the analytics store drops the oldest.
+    long long analyticsMaxEvents = 10000;
+    /// Services that tests replace; empty: the device's clock, its network interfaces, and
+    /// the local analytics store (<data-dir>/analytics.sqlite3).
+    std::shared_ptr<WallClock> clock;
+    std::shared_ptr<NetworkMonitor> network;
+    std::shared_ptr<AnalyticsService> analytics;
 };
 
 /// The game's per-frame calls, made by the frame loop at step 4.
@@ -93,6 +105,14 @@ public:
     HttpClient& http() { return *http_; }
     /// Short messages to the player drawn over everything (a store that cannot save...).
     NoticeBoard& notices() { return notices_; }
+    /// Wall-clock time and the calendar (any thread).
+    const WallClock& clock() const { return *clock_; }
+    /// How the device's locale writes short dates.
+    const DateLocale& dateLocale() const { return *dateLocale_; }
+    /// Whether a network can be reached (any thread).
+    const NetworkMonitor& network() const { return *network_; }
+    /// The analytics service (pumped once a frame).
+    AnalyticsService& analytics() { return *analytics_; }
 
     /// Runs one frame of `scene`. Returns false when the player closed the window. While the
     /// app is paused (background, minimised, unfocused) it only follows events: no time passes
@@ -131,6 +151,10 @@ private:
     std::unique_ptr<AndroidBridge> androidBridge_;
     std::unique_ptr<HttpClient> http_;
     NoticeBoard notices_;
+    std::shared_ptr<WallClock> clock_;
+    std::unique_ptr<DateLocale> dateLocale_;
+    std::shared_ptr<NetworkMonitor> network_;
+    std::shared_ptr<AnalyticsService> analytics_;
 
     void PollEvents();
     void SetAppPaused(bool paused);
