@@ -21,7 +21,9 @@ std::string ScriptedAnalytics::Call::Describe() const {
 ScriptedAnalytics::ScriptedAnalytics(AnalyticsStatus status, bool holdCheck)
     : status_(status), holdCheck_(holdCheck) {}
 
-ScriptedAnalytics::~ScriptedAnalytics() {
+ScriptedAnalytics::~ScriptedAnalytics() { WaitForWorkers(); }
+
+void ScriptedAnalytics::WaitForWorkers() {
     std::vector<std::thread> workers;
     {
         std::lock_guard lock(mutex_);

@@ -44,6 +44,9 @@ class ScriptedAnalytics final : public AnalyticsService {
     /// Completes a held check with `status` on a new worker thread and waits for it. False when
     /// no check is waiting.
     bool CompleteCheck(AnalyticsStatus status);
+    /// Waits until every check that is not held has completed (tests that run frames faster
+    /// than real time call it after each frame, so a completion is seen by the next one).
+    void WaitForWorkers();
     /// Checks asked for so far.
     int checkCount() const;
     /// The thread the last check completed on.

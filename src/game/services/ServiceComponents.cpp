@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/services/AnalyticsInit.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/services/ShareNotice.h"
 
 namespace pb {
@@ -21,6 +23,16 @@ std::shared_ptr<Component> LoadShareNotice(const JsonReader& json, GameObject&, 
 
 void RegisterServiceComponents(ComponentRegistry& registry) {
     registry.Register<ShareNotice>(LoadShareNotice);
+    registry.Register<AnalyticsManager>(
+        [](const JsonReader& json, GameObject&, LoadContext&) -> std::shared_ptr<Component> {
+            json.ExpectOnlyKeys({"type", "enabled"});
+            return std::make_shared<AnalyticsManager>();
+        });
+    registry.Register<AnalyticsInit>(
+        [](const JsonReader& json, GameObject&, LoadContext&) -> std::shared_ptr<Component> {
+            json.ExpectOnlyKeys({"type", "enabled"});
+            return std::make_shared<AnalyticsInit>();
+        });
 }
 
 }  // namespace pb

@@ -6,6 +6,7 @@ namespace pb {
 class ComponentRegistry;
 
 /// ShareNotice: { "type": "ShareNotice", "seconds": 4 } (seconds above 0).
+/// AnalyticsManager and AnalyticsInit: { "type": "AnalyticsManager" }, no fields.
 void RegisterServiceComponents(ComponentRegistry& registry);
 
 }  // namespace pb
