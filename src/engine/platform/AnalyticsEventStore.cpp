@@ -214,13 +214,18 @@ bool AnalyticsEventStore::Open(std::string& error, bool& damaged) {
     }
     try {
         Exec("BEGIN IMMEDIATE;");
-        Exec(kSchema);
         // Another database that merely shares a table name is not ours.
-        Statement columns(raw, "SELECT group_concat(name) FROM pragma_table_info('events');");
-        if (!columns.Step() || columns.Text(0) != "id,time,name,batch,sent") {
-            Exec("ROLLBACK;");
-            return fail(SQLITE_NOTADB, "the events table has other columns");
+        {
+            Statement columns(raw,
+                              "SELECT ifnull(group_concat(name), '') FROM "
+                              "pragma_table_info('events');");
+            std::string names = columns.Step() ? columns.Text(0) : "";
+            if (!names.empty() && names != "id,time,name,batch,sent") {
+                Exec("ROLLBACK;");
+                return fail(SQLITE_NOTADB, "its events table is not of this store");
+            }
         }
+        Exec(kSchema);
         Statement get(raw, "SELECT value FROM meta WHERE key = 'install_id';");
         if (get.Step()) {
             installId_ = get.Text(0);

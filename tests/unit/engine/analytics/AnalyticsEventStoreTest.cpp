@@ -171,17 +171,21 @@ TEST_F(StoreFile, ABatchGoesAgainUntilItIsMarkedSentEvenAfterReopening) {
     EXPECT_EQ(Names(third->events), (std::vector<std::string>{"late"}));
 }
 
-TEST_F(StoreFile, ADamagedFileIsSetAsideAndAFreshStoreMade) {
-    for (const char* content : {"this is not a database at all, just some text.............", ""}) {
-        std::ofstream(path, std::ios::binary) << content << std::string(5000, 'x');
+TEST(StoreDamage, ADamagedFileIsSetAsideAndAFreshStoreMade) {
+    const std::string header = "SQLite format 3";
+    for (std::string content : {std::string("this is not a database, just some text") +
+                                    std::string(5000, 'x'),
+                                header + '\0' + std::string(4096 * 3, '\x7f')}) {
+        test::TempDir dir;
+        std::string path = (dir.path() / "analytics.sqlite3").string();
+        std::ofstream(path, std::ios::binary) << content;
         AnalyticsEventStore store(path, 10);
         ASSERT_TRUE(store.setAsidePath());
         EXPECT_TRUE(fs::exists(*store.setAsidePath()));
-        EXPECT_EQ(fs::file_size(*store.setAsidePath()), std::string(content).size() + 5000);
+        EXPECT_EQ(fs::file_size(*store.setAsidePath()), content.size());
         EXPECT_EQ(store.EventCount(), 0);
         store.Append(std::vector<AnalyticsRecord>{Event("after")});
         EXPECT_EQ(store.EventCount(), 1);
-        fs::remove(path);
     }
 }
 
