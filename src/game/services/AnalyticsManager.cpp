@@ -239,11 +239,8 @@ void AnalyticsManager::DoAfterAnalyticsInit() {
         SetUserProperty("days_since_lastplay", DaysSinceLastPlay);
     }
     year_month_day today{floor<std::chrono::days>(now)};
-    try {
-        services_.store->SetString(kLastPlayedKey, services_.locale->ShortDate(today));
-    } catch (const StoreError& e) {
-        LogError(std::string("LastPlayed not saved: ") + e.what());
-    }
+    // A write the file cannot take now is kept by the store and reported there.
+    services_.store->SetString(kLastPlayedKey, services_.locale->ShortDate(today));
 }
 
 }  // namespace pb

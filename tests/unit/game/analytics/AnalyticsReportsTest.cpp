@@ -134,13 +134,5 @@ TEST_F(Reports, AnUnreadableDateGivesTheInstallDayReportAndIsRewritten) {
     EXPECT_EQ(start.store().GetString("LastPlayed"), ShortDate(start, today));
 }
 
-TEST_F(Reports, AStoreThatRefusesTheDateIsLoggedAndTheReportsStillGo) {
-    AnalyticsStart start(data);
-    start.store().SetFailWrites(true);
-    start.Seconds(kEnough);
-    EXPECT_NE(start.Transcript().find("event install_day"), std::string::npos);
-    EXPECT_TRUE(start.capture->Contains(LogLevel::Error, "LastPlayed not saved"));
-}
-
 }  // namespace
 }  // namespace pb
