@@ -17,6 +17,10 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/AndroidBridge.h"
 #include "engine/platform/AndroidGamesService.h"
+#include "engine/platform/DateLocale.h"
+#include "engine/platform/DesktopAnalytics.h"
+#include "engine/platform/DesktopNetworkMonitor.h"
+#include "engine/platform/SystemWallClock.h"
 #include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GamesScreenComponents.h"
@@ -74,6 +78,17 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     else
         games_ = std::make_unique<LocalGamesService>(
             log_, app_->persistentDataPath() + "/games.sqlite3", LocalGamesService::LoginName());
+    clock_ = options_.clock ? options_.clock : std::make_shared<SystemWallClock>();
+    dateLocale_ = std::make_unique<DateLocale>(DateLocale::FromEnvironment());
+    network_ = options_.network ? options_.network : std::make_shared<DesktopNetworkMonitor>();
+    if (options_.analytics) {
+        analytics_ = options_.analytics;
+    } else {
+        DesktopAnalytics::Options analytics;
+        analytics.storePath = app_->persistentDataPath() + "/analytics.sqlite3";
+        analytics.maxEvents = options_.analyticsMaxEvents;
+        analytics_ = std::make_shared<DesktopAnalytics>(log_, std::move(analytics), clock_);
+    }
     random_ = std::make_unique<Random>(options_.seed ? *options_.seed : ClockSeed());
     trace_ = std::make_unique<Trace>(time_);
     if (!options_.traceFile.empty() && !trace_->Open(options_.traceFile))
@@ -124,6 +139,8 @@ void Engine::ReleaseDevices() {
     renderAssets_.reset();
     render_.reset();
     audio_.reset();
+    // Its worker writes what is queued before it stops.
+    analytics_.reset();
     store_.reset();
     SDL_Quit();
     // The headless drivers chosen above must not outlive this engine: a windowed engine made
@@ -197,6 +214,7 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
     // 1. Events and the input snapshot. A paused window waits for events instead of spinning.
     if (lifecycle_->paused() && !options_.headless) SDL_WaitEventTimeout(nullptr, 100);
     PollEvents();
+    analytics_->Pump();
     if (quitRequested_) return false;
     if (lifecycle_->paused()) return true;
 

@@ -37,6 +37,10 @@ class PhysicsMaterialCache;
 class AndroidBridge;
 class HttpClient;
 class GamesService;
+class AnalyticsService;
+class WallClock;
+class DateLocale;
+class NetworkMonitor;
 
 struct EngineOptions {
     bool headless = false;
@@ -58,6 +62,14 @@ struct EngineOptions {
     bool developer = false;
     /// Where to write the player's input as an input script; empty: nowhere.
     std::string recordFile;
+
+    /// Past this many events the analytics store drops the oldest.
+    long long analyticsMaxEvents = 10000;
+    /// Services that tests replace; empty: the device's clock, its network interfaces, and
+    /// the local analytics store (<data-dir>/analytics.sqlite3).
+    std::shared_ptr<WallClock> clock;
+    std::shared_ptr<NetworkMonitor> network;
+    std::shared_ptr<AnalyticsService> analytics;
 };
 
 /// The game's per-frame calls, made by the frame loop at step 4.
@@ -103,6 +115,14 @@ public:
     GamesService& games() { return *games_; }
     /// Replaces the games service (tests plug a scripted one in before the scene is built).
     void SetGamesService(std::unique_ptr<GamesService> games);
+    /// Wall-clock time and the calendar (any thread).
+    const WallClock& clock() const { return *clock_; }
+    /// How the device's locale writes short dates.
+    const DateLocale& dateLocale() const { return *dateLocale_; }
+    /// Whether a network can be reached (any thread).
+    const NetworkMonitor& network() const { return *network_; }
+    /// The analytics service (pumped once a frame).
+    AnalyticsService& analytics() { return *analytics_; }
 
     /// Runs one frame of `scene`. Returns false when the player closed the window. While the
     /// app is paused (background, minimised, unfocused) it only follows events: no time passes
@@ -150,6 +170,10 @@ private:
     std::unique_ptr<HttpClient> http_;
     NoticeBoard notices_;
     std::unique_ptr<GamesService> games_;
+    std::shared_ptr<WallClock> clock_;
+    std::unique_ptr<DateLocale> dateLocale_;
+    std::shared_ptr<NetworkMonitor> network_;
+    std::shared_ptr<AnalyticsService> analytics_;
 
     void PollEvents();
     void SetAppPaused(bool paused);

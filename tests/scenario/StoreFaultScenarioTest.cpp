@@ -18,6 +18,7 @@
 
 #include "app/GameSession.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/ScriptedNetworkMonitor.h"
 #include "engine/store/Store.h"
 #include "game/core/GameEvent.h"
 #include "game/core/PrefsCenter.h"
@@ -57,6 +58,10 @@ TEST(StoreFaultScenario, ADiskFillingUpInPlayDoesNotEndTheRunAndTheProgressIsSav
     o.height = 640;
     o.seed = 7;
     o.dataDir = data.str();
+    // Offline, analytics stay in their connection check and open no file of their own: the
+    // errors counted below are the progress file's. (Analytics meeting a full disk stay off
+    // for the run; their own tests show it.)
+    o.network = std::make_shared<ScriptedNetworkMonitor>(NetworkReachability::NotReachable);
     std::string input = (data.path() / "input.txt").string();
     // The tutorial's hole: pressed at frame 60, held 35 frames.
     std::ofstream(input) << "60 press\n95 release\n";

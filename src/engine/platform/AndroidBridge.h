@@ -1,6 +1,6 @@
 #pragma once
 // Calls into the Android platform classes (create an object, read a static field, call a
-// method or a static method, the app's current activity), as the share sheet needs them.
+// method or a static method, the app's current activity), as the share sheet and the platform services need them.
 //
 // This build has no Java VM: every call is recorded in order and answered with a fresh handle
 // that names the object the call would have produced, so a sequence of calls runs to its end
@@ -17,14 +17,20 @@ class AndroidBridge {
     /// Names an object the bridge handed out; 0 names no object (Java null).
     using ObjectId = int;
 
-    /// One argument of a call: an object handle or a Java string.
+    /// One argument of a call: an object handle, a Java string, a long or a double.
     struct Arg {
-        bool isText = false;
+        enum class Kind { Object, Text, Long, Double };
+        Kind kind = Kind::Object;
         ObjectId object = 0;
         std::string text;
+        long long number = 0;
+        double real = 0;
 
-        static Arg Object(ObjectId id) { return {false, id, {}}; }
-        static Arg Text(std::string_view s) { return {true, 0, std::string(s)}; }
+        static Arg Object(ObjectId id) { return {Kind::Object, id, {}, 0, 0}; }
+        static Arg Text(std::string_view s) { return {Kind::Text, 0, std::string(s), 0, 0}; }
+        static Arg Long(long long n) { return {Kind::Long, 0, {}, n, 0}; }
+        static Arg Double(double d) { return {Kind::Double, 0, {}, 0, d}; }
+        bool isText() const { return kind == Kind::Text; }
         bool operator==(const Arg&) const = default;
     };
 

@@ -15,6 +15,8 @@
 #include "game/services/FbShareManager.h"
 #include "game/services/GoogleMobileAdsDemoScriptNew.h"
 #include "game/services/MarketingScript.h"
+#include "game/services/AnalyticsInit.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/services/ShareNotice.h"
 #include "game/services/VersionInfo.h"
 
@@ -197,6 +199,16 @@ void RegisterServiceComponents(ComponentRegistry& registry) {
     registry.Register<VersionInfo>(LoadVersionInfo);
     registry.Register<FbShareManager>(LoadFbShareManager);
     registry.Register<Facebookmanager>(LoadFacebookmanager);
+    registry.Register<AnalyticsManager>(
+        [](const JsonReader& json, GameObject&, LoadContext&) -> std::shared_ptr<Component> {
+            json.ExpectOnlyKeys({"type", "enabled"});
+            return std::make_shared<AnalyticsManager>();
+        });
+    registry.Register<AnalyticsInit>(
+        [](const JsonReader& json, GameObject&, LoadContext&) -> std::shared_ptr<Component> {
+            json.ExpectOnlyKeys({"type", "enabled"});
+            return std::make_shared<AnalyticsInit>();
+        });
 }
 
 }  // namespace pb

@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/ScriptedNetworkMonitor.h"
 #include "unit/game/flow/RunRig.h"
 
 namespace pb {
 namespace {
 
 TEST(RunAllocation, SwingAndChargeFramesAllocateNothing) {
-    test::HeadlessEngine eng{test::RunRig::Options()};
+    // Offline, analytics stay in their connection check: their one-off start (at 2 s, inside
+    // the charge frames below) builds a thread and records, which is start-up, not play.
+    EngineOptions options = test::RunRig::Options();
+    options.network = std::make_shared<ScriptedNetworkMonitor>(NetworkReachability::NotReachable);
+    test::HeadlessEngine eng{options};
     RegisterGameComponents(eng->registry());
     test::RunRig run(eng);
     run.prefs().SetIsTutorialPassed(true);

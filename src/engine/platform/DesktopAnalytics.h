@@ -1,0 +1,96 @@
+#pragma once
+// Analytics on a desktop: every event and user property goes into the local event store
+// (AnalyticsEventStore, <data-dir>/analytics.sqlite3). The store lives on a worker thread of
+// its own: the main thread only stamps and queues what it logs, so no frame waits on the disk.
+// The worker opens the store on first use; the dependency check reports Available once it is
+// open and StorageUnavailable when it cannot be opened (the events are then dropped).
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/platform/AnalyticsRecord.h"
+#include "engine/platform/AnalyticsService.h"
+#include "engine/platform/Log.h"
+
+namespace pb {
+
+class AnalyticsEventStore;
+class WallClock;
+
+class DesktopAnalytics final : public AnalyticsService {
+  public:
+    struct Options {
+        /// The store's file.
+        std::string storePath;
+        /// Past this many events the oldest are dropped.
+        long long maxEvents = 10000;
+    };
+
+    /// `clock` stamps the records. Nothing is opened or started before the first call.
+    DesktopAnalytics(Log& log, Options options, std::shared_ptr<const WallClock> clock);
+    /// Writes what is queued, then stops the worker; its last log lines go to the log.
+    ~DesktopAnalytics() override;
+    DesktopAnalytics(const DesktopAnalytics&) = delete;
+    DesktopAnalytics& operator=(const DesktopAnalytics&) = delete;
+
+    void CheckDependenciesAsync(DependencyCallback done) override;
+    /// The store's install id ("" until the store is open).
+    std::string DefaultApp() const override;
+    void LogEvent(std::string_view name, std::span<const AnalyticsParameter> params) override;
+    void LogAppOpen() override;
+    void SetUserProperty(std::string_view name, std::string_view value) override;
+    void Pump() override;
+
+    /// Waits until everything queued so far is written (tests, tools). Main thread.
+    void Flush();
+    const Options& options() const { return options_; }
+
+  private:
+    void Queue(AnalyticsRecord record);
+    void EnsureWorker();
+    void Run();
+    /// Worker: opens the store once; false when it cannot be used.
+    bool OpenStore();
+    void WriteRecords(std::vector<AnalyticsRecord>& records);
+    void Report(LogLevel level, std::string text);
+    void DeliverReports();
+
+    Log& log_;
+    Options options_;
+    std::shared_ptr<const WallClock> clock_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable written_;
+    std::vector<AnalyticsRecord> queue_;
+    std::vector<DependencyCallback> checks_;
+    long long queuedCount_ = 0;
+    long long writtenCount_ = 0;
+    long long checksAsked_ = 0;
+    long long checksDone_ = 0;
+    bool stop_ = false;
+    std::vector<LogLine> reports_;
+    std::atomic<bool> hasReports_{false};
+    std::string installId_;
+
+    // Worker only.
+    std::unique_ptr<AnalyticsEventStore> store_;
+    bool opened_ = false;
+    /// Records that failed to write, tried again with the next ones (at most maxEvents).
+    std::vector<AnalyticsRecord> unwritten_;
+    bool writeFailing_ = false;
+
+    std::thread worker_;
+};
+
+/// `time` as ISO 8601 UTC with milliseconds: "2026-12-25T09:30:00.000Z".
+std::string IsoUtcTime(std::chrono::system_clock::time_point time);
+
+}  // namespace pb
