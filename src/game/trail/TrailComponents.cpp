@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/ContentError.h"
+#include "engine/scene/GameObject.h"
+#include "game/trail/TrailCover.h"
 #include "game/trail/TrailMaker.h"
 
 namespace pb {
@@ -40,10 +43,28 @@ std::shared_ptr<Component> LoadTrailMaker(const JsonReader& json, GameObject&, L
     return trail;
 }
 
+// { "type": "TrailCover", "cover": path of the object whose showing hides the trail,
+//   "fadeSeconds": 0.25 }
+std::shared_ptr<Component> LoadTrailCover(const JsonReader& json, GameObject&, LoadContext& ctx) {
+    json.ExpectOnlyKeys({"type", "enabled", "cover", "fadeSeconds"});
+    auto cover = std::make_shared<TrailCover>();
+    cover->fadeSeconds = json.Float("fadeSeconds", cover->fadeSeconds);
+    if (cover->fadeSeconds < 0) json.FailAt("fadeSeconds", "must be 0 (at once) or more");
+    std::string path = json.String("cover"), file = json.file(), pointer = json.path() + "/cover";
+    std::weak_ptr<TrailCover> weak = cover;
+    ctx.Defer([path, file, pointer, weak](GameObject& root) {
+        Transform* found = root.transform().Find(path);
+        if (!found) throw ContentError(file, pointer, "no object \"" + path + "\"");
+        if (auto owner = weak.lock()) owner->SetCover(found->gameObject().weak_from_this());
+    });
+    return cover;
+}
+
 }  // namespace
 
 void RegisterTrailComponents(ComponentRegistry& registry) {
     registry.Register<TrailMaker>(LoadTrailMaker);
+    registry.Register<TrailCover>(LoadTrailCover);
 }
 
 }  // namespace pb
