@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/ContentError.h"
 #include "engine/scene/GameObject.h"
 #include "game/trail/TrailCover.h"
 #include "game/trail/TrailMaker.h"
@@ -50,12 +49,16 @@ std::shared_ptr<Component> LoadTrailCover(const JsonReader& json, GameObject&, L
     auto cover = std::make_shared<TrailCover>();
     cover->fadeSeconds = json.Float("fadeSeconds", cover->fadeSeconds);
     if (cover->fadeSeconds < 0) json.FailAt("fadeSeconds", "must be 0 (at once) or more");
-    std::string path = json.String("cover"), file = json.file(), pointer = json.path() + "/cover";
+    std::string path = json.String("cover");
+    if (path.empty()) json.FailAt("cover", "must name an object");
+    cover->SetCoverPath(path);
+    // Found now when the cover is in the same file; otherwise in the scene at the first frame
+    // (the trail's file may be loaded alone, without the menus).
     std::weak_ptr<TrailCover> weak = cover;
-    ctx.Defer([path, file, pointer, weak](GameObject& root) {
+    ctx.Defer([path, weak](GameObject& root) {
         Transform* found = root.transform().Find(path);
-        if (!found) throw ContentError(file, pointer, "no object \"" + path + "\"");
-        if (auto owner = weak.lock()) owner->SetCover(found->gameObject().weak_from_this());
+        auto owner = weak.lock();
+        if (found && owner) owner->SetCover(found->gameObject().weak_from_this());
     });
     return cover;
 }

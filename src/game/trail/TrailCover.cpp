@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/platform/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
@@ -19,6 +20,18 @@ Material* TrailCover::TrailMaterial() {
 }
 
 void TrailCover::Update() {
+    if (!lookedUp_) {
+        lookedUp_ = true;
+        if (cover_.expired() && !coverPath_.empty()) {
+            if (GameObject* found = scene()->Find(coverPath_)) {
+                cover_ = found->weak_from_this();
+            } else {
+                scene()->engine().log().Debug("TrailCover on \"" + gameObject().Path() +
+                                              "\": no cover \"" + coverPath_ +
+                                              "\"; the trail stays");
+            }
+        }
+    }
     std::shared_ptr<GameObject> cover = cover_.lock();
     Material* material = TrailMaterial();
     if (!cover || !material) return;

@@ -89,7 +89,21 @@ TEST_F(TrailCoverTest, ATrailWithoutACoverKeepsItsMaterial) {
     EXPECT_FLOAT_EQ(material->color().a, 0.8f);
 }
 
-TEST(TrailCoverLoader, RejectsAMissingCoverAndANegativeFade) {
+TEST_F(TrailCoverTest, ACoverOutsideTheTrailsFileIsFoundInTheSceneAtTheFirstFrame) {
+    PrefabLoader loader(*eng, registry);
+    GameObject& alone = scene.Adopt(loader.LoadPrefab(
+        R"({"name":"Alone","components":[{"type":"MeshFilter"},
+            {"type":"MeshRenderer","material":"trailMat"},
+            {"type":"TrailCover","cover":"Root/Shade","fadeSeconds":0}]})",
+        "alone.json"));
+    auto* other = alone.GetComponent<TrailCover>();
+    ASSERT_NE(other, nullptr);
+    shade->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(other->visibility(), 0.0f);
+}
+
+TEST(TrailCoverLoader, RejectsAnEmptyCoverAndANegativeFade) {
     test::HeadlessEngine eng;
     ComponentRegistry registry;
     RegisterRenderComponents(registry);
@@ -99,8 +113,8 @@ TEST(TrailCoverLoader, RejectsAMissingCoverAndANegativeFade) {
         const char* component;
         const char* expected;
     } cases[] = {
-        {R"({"type":"TrailCover","cover":"Nowhere"})",
-         "t.json: /children/0/components/0/cover: no object \"Nowhere\""},
+        {R"({"type":"TrailCover","cover":""})",
+         "t.json: /children/0/components/0/cover: must name an object"},
         {R"({"type":"TrailCover","cover":"Shade","fadeSeconds":-1})",
          "t.json: /children/0/components/0/fadeSeconds: must be 0 (at once) or more"},
     };
