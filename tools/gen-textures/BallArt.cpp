@@ -78,7 +78,7 @@ void Dimples(Canvas& c, const BallPose& b, float strength) {
 struct BallColours {
     Color lit = Hex(0xffffff);
     Color shade = Hex(0xaab6c4);
-    Color outline = Hex(0x5c6878, 0.85f);
+    Color outline = Hex(0x343c48);
 };
 
 void DrawBallPose(Canvas& c, const BallPose& b, float dimples = 1.0f, const BallColours& col = {}) {
@@ -93,10 +93,12 @@ void DrawBallPose(Canvas& c, const BallPose& b, float dimples = 1.0f, const Ball
                          {{0.0f, Hex(0xffffff, 0.9f)}, {1.0f, Hex(0xffffff, 0.0f)}}));
     c.Fill(Shape::Ellipse(glint, {r.x * 0.1f, r.y * 0.08f}), Hex(0xffffff, 0.95f), 1.0f,
            r.x * 0.04f);
-    // A thin dark outline keeps the ball readable on pale backgrounds.
+    // A dark outline, an eighth of the radius, keeps the ball readable on pale skies and
+    // snow; the pale body does on dark ones.
+    const float line = b.radius * 0.125f;
     c.Fill(Shape::Ellipse(b.centre, r)
                .Offset(0.0f)
-               .Subtract(Shape::Ellipse(b.centre, {r.x - 1.6f, r.y - 1.6f})),
+               .Subtract(Shape::Ellipse(b.centre, {r.x - line, r.y - line})),
            col.outline);
 }
 

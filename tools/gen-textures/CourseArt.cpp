@@ -130,7 +130,8 @@ void DrawFlagColoured(Canvas& c, Color cloth, Color clothDark) {
 void DrawCursorDot(Canvas& c) {
     const Vec2 m{32, 32};
     c.Fill(Shape::Circle(m + Vec2{0, 2}, 25), Hex(0x000000, 0.3f), 1.0f, 2.5f);
-    c.Fill(Shape::Circle(m, 25), Hex(0xa9b1ba));
+    // A dark rim, which the theme's tint keeps dark: the dot reads on pale skies.
+    c.Fill(Shape::Circle(m, 25), Hex(0x161a20));
     c.Fill(Shape::Circle(m, 21.5f),
            Paint::Radial({27, 26}, 26, {{0.0f, Hex(0xffffff)}, {1.0f, Hex(0xe3e7eb)}}));
     c.Fill(Shape::Ellipse({26, 24}, {7, 5}), Hex(0xffffff, 0.9f), 1.0f, 2.0f);

@@ -6,6 +6,7 @@
 #include "BackdropArt.h"
 #include "BallArt.h"
 #include "CourseArt.h"
+#include "GroundArt.h"
 #include "HandArt.h"
 #include "IconArt.h"
 #include "ThemeArt.h"
@@ -41,6 +42,7 @@ std::vector<TextureRecipe> Pictures() {
          &DrawGrassTile},
         {"soil_tile", "seamless pale soil tile for tinted course materials", 128, 128, 128,
          &DrawSoilTile},
+        {"water", "a pond's water (white, tinted by the theme)", 128, 128, 100, &DrawWater},
         // HUD and menus.
         {"coin_icon", "the coin beside coin counts", 64, 64, 100, &DrawCoin},
         {"clock_frame", "shot clock: the stopwatch case (white, tinted)", 384, 384, 100,
@@ -102,19 +104,15 @@ std::vector<TextureRecipe> Pictures() {
         {"shade_cloud", "cloud shading (tinted)", 64, 64, 64, &DrawShadeCloud},
         {"shade_hole", "the hole's shading, darker downwards (tinted)", 64, 64, 64, &DrawShadeHole},
         {"ball_desert", "theme ball: sand", 128, 128, 100,
-         [](Canvas& c) {
-             DrawBallColoured(c, Hex(0xfff3dc), Hex(0xd9a66a), Hex(0x7a5230, 0.85f));
-         }},
+         [](Canvas& c) { DrawBallColoured(c, Hex(0xfff3dc), Hex(0xd9a66a), Hex(0x4a2e16)); }},
         {"ball_winter", "theme ball: ice", 128, 128, 100,
-         [](Canvas& c) {
-             DrawBallColoured(c, Hex(0xf4fbff), Hex(0x8fbfe6), Hex(0x3f6f99, 0.85f));
-         }},
+         [](Canvas& c) { DrawBallColoured(c, Hex(0xf4fbff), Hex(0x8fbfe6), Hex(0x1c3a5c)); }},
         {"ball_space", "theme ball: glowing violet", 128, 128, 100,
-         [](Canvas& c) { DrawBallColoured(c, Hex(0xf1e4ff), Hex(0x9a6ef0), Hex(0x3a1f7a, 0.9f)); }},
+         [](Canvas& c) { DrawBallColoured(c, Hex(0xf1e4ff), Hex(0x9a6ef0), Hex(0x2a1260)); }},
         {"ball_maya", "theme ball: jade", 128, 128, 100,
-         [](Canvas& c) { DrawBallColoured(c, Hex(0xd9ffe6), Hex(0x3fae74), Hex(0x1f5a3a, 0.9f)); }},
+         [](Canvas& c) { DrawBallColoured(c, Hex(0xf0fff4), Hex(0x8fd6a8), Hex(0x0a1a10)); }},
         {"ball_harbor", "theme ball: coral", 128, 128, 100,
-         [](Canvas& c) { DrawBallColoured(c, Hex(0xffe8e0), Hex(0xf06a50), Hex(0x8a2a1f, 0.9f)); }},
+         [](Canvas& c) { DrawBallColoured(c, Hex(0xffe8e0), Hex(0xf06a50), Hex(0x5a1a12)); }},
         {"trail_desert", "theme trail: amber", 64, 32, 64,
          [](Canvas& c) { DrawTrailColoured(c, Hex(0xfff0c0), Hex(0xff9a3c)); }},
         {"trail_winter", "theme trail: ice", 64, 32, 64,
@@ -166,6 +164,20 @@ constexpr std::array kIcons{
 
 std::vector<TextureRecipe> TextureBook() {
     std::vector<TextureRecipe> book = Pictures();
+    // Each theme's cup and strata, in its own colours.
+    unsigned seed = 1;
+    for (const char* theme : {"normal", "desert", "winter", "space", "maya", "harbor"}) {
+        const GroundKit& kit = KitFor(theme);
+        const std::string name = theme;
+        book.push_back({"hole_under_" + name, "the cup's inside (holeUnder), " + name, 192, 134,
+                        100, [&kit](Canvas& c) { DrawHoleUnder(c, kit); }});
+        book.push_back({"hole_above_" + name,
+                        "the cup's near rim over the ball (holeAbove), " + name, 256, 78, 124,
+                        [&kit](Canvas& c) { DrawHoleAbove(c, kit); }});
+        book.push_back({"ground_" + name, "the strata below the edge strips (ground), " + name, 512,
+                        341, 300, [&kit, seed](Canvas& c) { DrawStrata(c, kit, seed); }});
+        ++seed;
+    }
     // Every icon twice: the white glyph alone and on its round button.
     for (const Icon& icon : kIcons) {
         const Glyph glyph = icon.glyph;

@@ -21,6 +21,7 @@ constexpr const char* kGrassUpMat = "grassUpMat";
 constexpr const char* kGrassMiddleMat = "grassMiddleMat";
 constexpr const char* kShadowMat = "shadowMat";
 constexpr const char* kGroundMat = "groundMat";
+constexpr const char* kGroundTexMat = "groundTexMat";
 constexpr const char* kThemeObjMat = "themeObjMat";
 constexpr const char* kEnvironMat = "environMat";
 constexpr const char* kFlagMat = "flagMat";
@@ -34,6 +35,10 @@ constexpr const char* kCoursePhysics = "Course";
 constexpr float kGrassDepth = 0.18f;
 constexpr float kMiddleDepth = 0.30f;
 constexpr float kShadowDepth = 0.46f;
+// The textured strata below the shadow strip: this deep, one tile of the picture every
+// kStrataTile units along the ground.
+constexpr float kStrataDepth = 2.0f;
+constexpr float kStrataTile = 3.0f;
 // The earth reaches this far below the level's lowest point, so it fills every screen shape.
 constexpr float kEarthDepth = 30.0f;
 // How far the strips and the earth reach past a level's ends (and past the split between the
@@ -48,7 +53,13 @@ constexpr float kBottomMargin = 2.0f;
 constexpr float kEndBottomMargin = 2.7f;
 constexpr float kTopMargin = 0.3f;
 
-constexpr float kHoleRimDepth = 0.18f;
+// The cup's near rim, over the ball: it reaches past the cup's walls on both sides (the
+// grass curling over the cut), a little above the ground and down over the rim's arc. The
+// picture's two side parts keep their width whatever the cup's, so they are laid separately.
+constexpr float kRimOverhang = 0.12f;
+constexpr float kRimAbove = 0.08f;
+constexpr float kRimBelow = 0.3f;
+constexpr float kRimPictureWidth = 1.24f;
 constexpr float kPoleHalfWidth = 0.04f;
 // The pole stands near the cup's right wall: a ball stopped by it drops into the cup.
 constexpr float kPoleInset = 0.15f;
@@ -63,8 +74,10 @@ constexpr float kBallCentreHeight = 0.25f;
 
 constexpr float kDecorZ = 0.1f;
 constexpr float kCloudZ = 5.0f;
+// The cup's inside lies behind the ground (it shows through the notch); its near rim in
+// front of the ball (z -1), which drops in behind it.
 constexpr float kHoleUnderZ = 0.5f;
-constexpr float kHoleAboveZ = 0.45f;
+constexpr float kHoleAboveZ = -1.2f;
 constexpr float kCoinZ = -0.2f;
 // Water lies over the ground strips and behind the ball.
 constexpr float kWaterZ = -0.1f;
@@ -142,6 +155,54 @@ void AddStrip(MeshData& mesh, const std::vector<Vec2>& run, float top, float bot
     }
 }
 
+/// The textured strata under the shadow strip, along the whole surface: over the cup they
+/// start below its floor. Each tile of the picture spans kStrataTile units of the way along
+/// the ground, so the quads are cut where one tile ends and the next begins; walls have none.
+MeshData StrataStrip(const Outline& o) {
+    struct Step {
+        Vec2 a, b;
+        float top;
+    };
+    std::vector<Step> steps;
+    for (size_t i = 1; i < o.points.size(); ++i) {
+        Vec2 a = o.points[i - 1], b = o.points[i];
+        if (o.cupLeft && i > *o.cupLeft && i <= *o.cupRight) {
+            // The notch: one step across it at the rim's height, below the cup's floor.
+            if (i != *o.cupRight) continue;
+            a = o.points[*o.cupLeft];
+            float floor = a.y - o.points[*o.cupLeft + 1].y;
+            steps.push_back({a, b, std::max(kShadowDepth, floor)});
+            continue;
+        }
+        if (a.x == b.x) continue;
+        steps.push_back({a, b, kShadowDepth});
+    }
+    MeshData mesh;
+    const float bottom = kShadowDepth + kStrataDepth;
+    auto v = [bottom](float depth) { return (bottom - depth) / kStrataDepth; };
+    float along = 0;  // distance along the ground from the level's start
+    for (const Step& st : steps) {
+        float length = Vec2::Distance(st.a, st.b);
+        float done = 0;
+        while (done < length - 1e-5f) {
+            float inTile = std::fmod(along + done, kStrataTile);
+            float piece = std::min(length - done, kStrataTile - inTile);
+            Vec2 p = Vec2::Lerp(st.a, st.b, done / length);
+            Vec2 q = Vec2::Lerp(st.a, st.b, (done + piece) / length);
+            float u0 = inTile / kStrataTile, u1 = (inTile + piece) / kStrataTile;
+            int a0 = mesh.Add(p - Vec2{0, st.top}, {u0, v(st.top)});
+            int a1 = mesh.Add(p - Vec2{0, bottom}, {u0, 0});
+            int b0 = mesh.Add(q - Vec2{0, st.top}, {u1, v(st.top)});
+            int b1 = mesh.Add(q - Vec2{0, bottom}, {u1, 0});
+            mesh.Triangle(a0, a1, b1);
+            mesh.Triangle(a0, b1, b0);
+            done += piece;
+        }
+        along += length;
+    }
+    return mesh;
+}
+
 struct Runs {
     std::vector<Vec2> left, right;
 };
@@ -183,6 +244,7 @@ json FieldParts(const Outline& o) {
     }
     parts.push_back(MeshNode("GrassMiddle", mid, middle, kGrassMiddleMat, 2));
     parts.push_back(MeshNode("Shadow", mid, shadow, kShadowMat, 1));
+    parts.push_back(MeshNode("Strata", mid, StrataStrip(o), kGroundTexMat, 0));
 
     std::vector<Vec2> earth;
     earth.push_back({-kOverhang, o.points.front().y});
@@ -194,7 +256,7 @@ json FieldParts(const Outline& o) {
     MeshData body;
     if (!body.Polygon(earth)) throw OutlineError("the ground outline cannot be triangulated");
     body.FitUvToBounds();
-    parts.push_back(MeshNode("Earth", mid, body, kGroundMat, 0));
+    parts.push_back(MeshNode("Earth", mid, body, kGroundMat, -1));
 
     json holder = Node("FieldPartsHolder", {0, 0});
     holder["children"] = parts;
@@ -213,8 +275,19 @@ json GroundCollider(const Outline& o) {
 json HoleNode(const CupSource& cup, float groundY) {
     float half = cup.width / 2;
     MeshData under, above;
-    under.Rect({-half, -cup.depth}, {half, -kHoleRimDepth});
-    above.Rect({-half, -kHoleRimDepth}, {half, 0});
+    under.Rect({-half, -cup.depth}, {half, 0});
+    // Three parts of the rim picture: the side parts as wide as drawn, the middle stretched.
+    const float side = kRimOverhang / kRimPictureWidth;
+    const float xs[] = {-half - kRimOverhang, -half, half, half + kRimOverhang};
+    const float us[] = {0, side, 1 - side, 1};
+    for (int i = 0; i < 3; ++i) {
+        int a = above.Add({xs[i], -kRimBelow}, {us[i], 0});
+        int b = above.Add({xs[i + 1], -kRimBelow}, {us[i + 1], 0});
+        int c = above.Add({xs[i + 1], kRimAbove}, {us[i + 1], 1});
+        int d = above.Add({xs[i], kRimAbove}, {us[i], 1});
+        above.Triangle(a, b, c);
+        above.Triangle(a, c, d);
+    }
     json underNode = Node("HoleUnder", {0, 0}, kHoleUnderZ);
     underNode["components"] = MeshComponents(under, kHoleUnderMat, 0);
     json aboveNode = Node("HoleAbove", {0, 0}, kHoleAboveZ);

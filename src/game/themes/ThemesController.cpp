@@ -73,7 +73,7 @@ ThemesController::Settings ThemesController::Settings::Read(const JsonReader& js
                                                             Engine& engine) {
     json.ExpectOnlyKeys({"currentTheme", "grassUpMat", "grassMiddleMat", "shadowMat", "groundMat",
                          "backGMat", "themeObjMat", "environMat", "flagMat", "holeAboveMat",
-                         "holeUnder", "ballMat", "trailMat"});
+                         "holeUnder", "ballMat", "trailMat", "groundTexMat", "waterMat"});
     Settings s;
     JsonReader current = json.At("currentTheme");
     std::optional<ThemesType> type = ParseThemesType(current.AsString());
@@ -91,6 +91,8 @@ ThemesController::Settings ThemesController::Settings::Read(const JsonReader& js
     s.holeUnder = ReadMaterial(json, "holeUnder", engine);
     s.ballMat = ReadMaterial(json, "ballMat", engine);
     s.trailMat = ReadMaterial(json, "trailMat", engine);
+    if (json.Has("groundTexMat")) s.groundTexMat = ReadMaterial(json, "groundTexMat", engine);
+    if (json.Has("waterMat")) s.waterMat = ReadMaterial(json, "waterMat", engine);
     return s;
 }
 
@@ -197,6 +199,16 @@ void ThemesController::Apply(const Theme& theme) {
     ApplyTexture(settings_.FlagMat(), textures.flag);
     ApplyTexture(settings_.HoleAboveMat(), textures.holeAbove);
     ApplyTexture(settings_.HoleUnderMat(), textures.holeUnder);
+    if (settings_.groundTexMat) {
+        if (textures.ground) {
+            ApplyTexture(*settings_.groundTexMat, *textures.ground);
+        } else {
+            // No strata: the flat ground shows.
+            settings_.groundTexMat->SetTexture(kMainTex, nullptr);
+            settings_.groundTexMat->SetColor(Color{1, 1, 1, 0});
+        }
+    }
+    if (settings_.waterMat && textures.water) ApplyTexture(*settings_.waterMat, *textures.water);
 
     ApplyHud(theme.menuSettings);
 

@@ -62,6 +62,8 @@ class ThemesController : public std::enable_shared_from_this<ThemesController> {
             holeUnder;
         std::shared_ptr<Material> ballMat;
         std::shared_ptr<Material> trailMat;
+        /// The strata and the ponds; optional (null: the themes leave them alone).
+        std::shared_ptr<Material> groundTexMat, waterMat;
 
         Material& GrassUpMat() const { return *grassUpMat; }
         Material& GrassMiddleMat() const { return *grassMiddleMat; }

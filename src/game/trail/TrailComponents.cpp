@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "game/trail/TrailCover.h"
 #include "game/trail/TrailMaker.h"
 
 namespace pb {
@@ -40,10 +42,32 @@ std::shared_ptr<Component> LoadTrailMaker(const JsonReader& json, GameObject&, L
     return trail;
 }
 
+// { "type": "TrailCover", "cover": path of the object whose showing hides the trail,
+//   "fadeSeconds": 0.25 }
+std::shared_ptr<Component> LoadTrailCover(const JsonReader& json, GameObject&, LoadContext& ctx) {
+    json.ExpectOnlyKeys({"type", "enabled", "cover", "fadeSeconds"});
+    auto cover = std::make_shared<TrailCover>();
+    cover->fadeSeconds = json.Float("fadeSeconds", cover->fadeSeconds);
+    if (cover->fadeSeconds < 0) json.FailAt("fadeSeconds", "must be 0 (at once) or more");
+    std::string path = json.String("cover");
+    if (path.empty()) json.FailAt("cover", "must name an object");
+    cover->SetCoverPath(path);
+    // Found now when the cover is in the same file; otherwise in the scene at the first frame
+    // (the trail's file may be loaded alone, without the menus).
+    std::weak_ptr<TrailCover> weak = cover;
+    ctx.Defer([path, weak](GameObject& root) {
+        Transform* found = root.transform().Find(path);
+        auto owner = weak.lock();
+        if (found && owner) owner->SetCover(found->gameObject().weak_from_this());
+    });
+    return cover;
+}
+
 }  // namespace
 
 void RegisterTrailComponents(ComponentRegistry& registry) {
     registry.Register<TrailMaker>(LoadTrailMaker);
+    registry.Register<TrailCover>(LoadTrailCover);
 }
 
 }  // namespace pb

@@ -4,7 +4,7 @@ namespace pb {
 
 class ComponentRegistry;
 
-/// Registers the content-file loader of TrailMaker.
+/// Registers the content-file loaders of TrailMaker and TrailCover.
 void RegisterTrailComponents(ComponentRegistry& registry);
 
 }  // namespace pb

@@ -115,15 +115,21 @@ TEST(GeneratedTextures, LoadSmallWithTransparentEdgesCarryingTheirNeighboursColo
         const auto image = pb::LoadPng(path.string(), &error);
         ASSERT_TRUE(image) << error;
         EXPECT_LE(std::max(image->width, image->height), 512);
-        // Tiles, skies and shading ramps cover their whole mesh: they are opaque.
+        // Tiles, skies, shading ramps, the cup's inside and the water cover their whole mesh:
+        // they are opaque. The strata and the cup's rim lie over the ground from edge to edge
+        // of their mesh: no margin, but clean edges inside.
         const std::string stem = path.stem().string();
-        const bool opaque =
-            stem.ends_with("_tile") || stem.starts_with("bg_") || stem.starts_with("shade_");
+        const bool opaque = stem.ends_with("_tile") || stem.starts_with("bg_") ||
+                            stem.starts_with("shade_") || stem.starts_with("hole_under_") ||
+                            stem == "water";
+        const bool overlay = stem.starts_with("ground_") || stem.starts_with("hole_above_");
         if (opaque) {
             EXPECT_EQ(image->At(0, 0).a, 255) << "tiles, skies and shading ramps are opaque";
             continue;
         }
-        EXPECT_EQ(image->At(0, 0).a, 0) << "sprites keep a transparent margin";
+        if (!overlay) {
+            EXPECT_EQ(image->At(0, 0).a, 0) << "sprites keep a transparent margin";
+        }
         int visible = 0;
         int fringe = 0;
         for (int y = 0; y < image->height; ++y) {
