@@ -143,7 +143,7 @@ TEST(StoreFaultScenario, AReadOnlyDataFolderStartsWithTheStoredProgressAndExitsZ
                               fs::perms::group_exec | fs::perms::others_read |
                               fs::perms::others_exec);
 
-    std::string binary = std::string(PARBOUNCE_BINARY_DIR) + "/src/app/parbounce";
+    std::string binary = std::string(PARBOUNCE_BINARY_DIR) + "/parbounce";
     std::string trace = (out / "trace.jsonl").string();
     std::string err = (out / "stderr.txt").string();
     pid_t pid = ::fork();

@@ -47,7 +47,10 @@ std::string_view HttpResultName(HttpResult result) {
 
 std::string HttpResponse::Describe() const {
     std::string s(HttpResultName(result));
-    if (status != 0) s += " " + std::to_string(status);
+    if (status != 0) {
+        s += ' ';
+        s += std::to_string(status);
+    }
     if (!error.empty()) s += ": " + error;
     return s;
 }

@@ -5,6 +5,13 @@
 
 #include <cstdlib>
 
+#if __has_include(<sanitizer/lsan_interface.h>)
+#include <sanitizer/lsan_interface.h>
+#define PB_LSAN_SCOPED_DISABLER __lsan::ScopedDisabler lsanOff
+#else
+#define PB_LSAN_SCOPED_DISABLER
+#endif
+
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/SyntheticEvents.h"
@@ -19,6 +26,7 @@ namespace {
 EngineOptions WindowOptions(const test::TempDir& data) {
     // Set before the engine starts SDL; each test runs in a process of its own.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     EngineOptions o = test::HeadlessOptions(data, 640, 480);
     o.headless = false;
     return o;
@@ -27,6 +35,10 @@ EngineOptions WindowOptions(const test::TempDir& data) {
 void Frame(Engine& engine, Scene& scene) { ASSERT_TRUE(engine.RunFrame(scene, nullptr)); }
 
 TEST(Fullscreen, F11SwitchesItAndTheNextStartRemembers) {
+    // The offscreen driver's system libraries keep what they allocate and are unloaded at
+    // SDL_Quit, so their leaks cannot be named in the suppressions; every other test checks
+    // the engine's own allocations.
+    PB_LSAN_SCOPED_DISABLER;
     test::TempDir data;
     {
         Engine engine(WindowOptions(data));
