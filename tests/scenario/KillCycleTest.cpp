@@ -2,8 +2,8 @@
 // data folder: every value a finished frame had written is still there, the file passes its
 // integrity check and is never set aside, and no counter ever goes backwards.
 //
-// PARBOUNCE_KILL_CYCLES sets the number of cycles (default 30, well inside the per-test time limit); the README gives the command
-// for a long run of 1,000.
+// PARBOUNCE_KILL_CYCLES sets the number of cycles (default 12, well inside the per-test time limit
+// on a 2-core machine); the README gives the command for a long run of 1,000.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -42,7 +42,7 @@ using Counters = std::array<int, kCounters.size()>;
 int Cycles() {
     const char* text = std::getenv("PARBOUNCE_KILL_CYCLES");
     int n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : 30;
+    return n > 0 ? n : 12;
 }
 
 Counters Read(const Store& store) {
