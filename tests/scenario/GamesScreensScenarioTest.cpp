@@ -115,6 +115,30 @@ TEST_F(GamesScreens, APodiumPressAfterALostRunShowsThatLevelOnTopAndBackReturnsT
     EXPECT_EQ(store.Scores("best_level")[0].value, 2);
 }
 
+// Esc (the Android back button) closes the games screens as their back buttons do.
+TEST_F(GamesScreens, EscapeClosesTheLeaderboardAndTheAchievements) {
+    constexpr int kMenu = 1500;
+    const std::string script =
+        "60 press\n95 release\n" + std::to_string(kMenu) +
+        " button MenuEventGameOver.BtnLeadeBoards\n" + std::to_string(kMenu + 10) +
+        " key Escape\n" + std::to_string(kMenu + 20) +
+        " button MenuEventGameOver.BtnAchievsShow\n" + std::to_string(kMenu + 30) + " key Escape\n";
+    GameSession game(Options(script, 640, 360));
+    auto& board = Screen<LeaderboardScreen>(game);
+    auto& achievements = Screen<AchievementsScreen>(game);
+    RunTo(game, kMenu + 1);
+    ASSERT_TRUE(board.isShown());
+    RunTo(game, kMenu + 11);
+    EXPECT_FALSE(board.isShown());
+    EXPECT_EQ(Menu(game), MenuStates::GameOver);
+    RunTo(game, kMenu + 21);
+    ASSERT_TRUE(achievements.isShown());
+    RunTo(game, kMenu + 31);
+    EXPECT_FALSE(achievements.isShown());
+    EXPECT_EQ(Menu(game), MenuStates::GameOver);
+    EXPECT_TRUE(game.root().bindings().gameOverScene.PanelGameOver().activeInHierarchy());
+}
+
 /// The screens over a store with history, at the screen shapes of phones and desktops.
 TEST_F(GamesScreens, BothScreensFitEveryScreenShape) {
     {
