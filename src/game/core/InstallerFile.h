@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "engine/resources/Resources.h"
 #include "engine/scene/ContentError.h"
@@ -12,7 +14,7 @@
 namespace pb {
 
 class InstallerFile {
-public:
+  public:
     /// Reads and parses "Scenes/<name>.json" below the assets folder. Throws ContentError.
     InstallerFile(const Resources& resources, const std::string& name)
         : file_("Scenes/" + name + ".json") {
@@ -20,11 +22,14 @@ public:
         if (!text) throw ContentError(file_, "", "the installer file is missing or unreadable");
         json_ = ParseJson(*text, file_);
     }
+    /// Parses `text` as the installer file `file` ("Scenes/<name>.json"). Throws ContentError.
+    InstallerFile(std::string file, std::string_view text)
+        : file_(std::move(file)), json_(ParseJson(text, file_)) {}
 
     const std::string& file() const { return file_; }
     JsonReader root() const { return JsonReader(json_, file_); }
 
-private:
+  private:
     std::string file_;
     nlohmann::json json_;
 };
