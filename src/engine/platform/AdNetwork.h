@@ -76,6 +76,9 @@ class AdNetwork {
     virtual void LoadBanner(BannerPosition position) = 0;
     virtual void DisplayBanner() = 0;
     virtual void HideBanner() = 0;
+    /// The share of the screen's height a banner at the bottom covers while it shows (0 when
+    /// none shows, or when it shows at the top): menus keep their buttons above it.
+    virtual float BannerCover() const = 0;
 
     virtual bool IsRewardedVideoAvailable() = 0;
     virtual void ShowRewardedVideo() = 0;

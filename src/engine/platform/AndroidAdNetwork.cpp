@@ -1,8 +1,18 @@
 #include "engine/platform/AndroidAdNetwork.h"
 
+#include <algorithm>
+
 #include "engine/platform/AndroidBridge.h"
+#include "engine/platform/Application.h"
 
 namespace pb {
+
+AndroidAdNetwork::AndroidAdNetwork(AndroidBridge& bridge, std::function<int()> screenHeight)
+    : bridge_(bridge), screenHeight_(std::move(screenHeight)) {
+    // The events are this object's own, so the listeners go with it.
+    events().bannerLoaded.Add(this, [this] { bannerLoaded_ = true; });
+    events().bannerLoadFailed.Add(this, [this](const AdError&) { bannerLoaded_ = false; });
+}
 
 void AndroidAdNetwork::Call(const char* method) { bridge_.CallStatic(kBridgeClass, method); }
 
@@ -32,11 +42,27 @@ bool AndroidAdNetwork::IsInterstitialReady() {
 void AndroidAdNetwork::ShowInterstitial() { Call("showInterstitial"); }
 
 void AndroidAdNetwork::LoadBanner(BannerPosition position) {
+    bannerAtBottom_ = position == BannerPosition::Bottom;
     Call("loadBanner", position == BannerPosition::Bottom ? "BOTTOM" : "TOP");
 }
 
-void AndroidAdNetwork::DisplayBanner() { Call("displayBanner"); }
-void AndroidAdNetwork::HideBanner() { Call("hideBanner"); }
+void AndroidAdNetwork::DisplayBanner() {
+    bannerDisplayed_ = true;
+    Call("displayBanner");
+}
+
+void AndroidAdNetwork::HideBanner() {
+    bannerDisplayed_ = false;
+    Call("hideBanner");
+}
+
+float AndroidAdNetwork::BannerCover() const {
+    if (!bannerLoaded_ || !bannerDisplayed_ || !bannerAtBottom_ || !screenHeight_) return 0;
+    int height = screenHeight_();
+    if (height <= 0) return 0;
+    float pixels = kBannerDp * Application::screenDpi() / 160.0f;
+    return std::min(pixels / static_cast<float>(height), 1.0f);
+}
 
 bool AndroidAdNetwork::IsRewardedVideoAvailable() {
     Call("isRewardedVideoAvailable");

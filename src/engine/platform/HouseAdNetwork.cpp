@@ -1,5 +1,6 @@
 #include "engine/platform/HouseAdNetwork.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -7,6 +8,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/render/RenderAssets.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ContentError.h"
 #include "engine/scene/GameObject.h"
@@ -16,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiHandlerRegistry.h"
+#include "engine/ui/UiLayout.h"
 
 namespace pb {
 
@@ -313,6 +316,15 @@ void HouseAdNetwork::HideBanner() {
 
 bool HouseAdNetwork::bannerVisible() const {
     return panels_ && panels_->alive() && panels_->banner->activeInHierarchy();
+}
+
+float HouseAdNetwork::BannerCover() const {
+    if (!bannerVisible() || bannerPosition_ != BannerPosition::Bottom) return 0;
+    auto frame = UiLayout::Resolve(*panels_->banner);
+    float screenHeight = static_cast<float>(scene_.engine().render().height());
+    if (!frame || screenHeight <= 0) return 0;
+    UiRect r = UiLayout::ScreenBounds(*frame);
+    return std::clamp((screenHeight - r.y) / screenHeight, 0.0f, 1.0f);
 }
 
 bool HouseAdNetwork::closeButtonShown() const {

@@ -72,6 +72,7 @@ class HouseAdNetwork final : public AdNetwork {
     void LoadBanner(BannerPosition position) override;
     void DisplayBanner() override;
     void HideBanner() override;
+    float BannerCover() const override;
     bool IsRewardedVideoAvailable() override { return rewardedAvailable_; }
     void ShowRewardedVideo() override;
     void OnApplicationPause(bool paused) override;

@@ -22,6 +22,7 @@ class NoAdNetwork final : public AdNetwork {
     void LoadBanner(BannerPosition) override { events().bannerLoadFailed.Raise(Off()); }
     void DisplayBanner() override {}
     void HideBanner() override {}
+    float BannerCover() const override { return 0; }
     bool IsRewardedVideoAvailable() override { return false; }
     void ShowRewardedVideo() override { events().rewardedVideoShowFailed.Raise(Off()); }
     void OnApplicationPause(bool) override {}

@@ -26,6 +26,8 @@ class ScriptedAdNetwork final : public AdNetwork {
     std::vector<std::string> calls;
     int Count(std::string_view call) const;
     bool bannerShown = false;
+    /// What BannerCover answers while the banner shows.
+    float bannerCover = 0.11f;
 
     /// The interstitial that was shown opens (opened, show succeeded) ... and closes.
     void OpenInterstitial();
@@ -47,6 +49,7 @@ class ScriptedAdNetwork final : public AdNetwork {
     void LoadBanner(BannerPosition position) override;
     void DisplayBanner() override;
     void HideBanner() override;
+    float BannerCover() const override { return bannerShown ? bannerCover : 0; }
     bool IsRewardedVideoAvailable() override;
     void ShowRewardedVideo() override;
     void OnApplicationPause(bool paused) override;

@@ -60,6 +60,14 @@ int TextRenderer::LineHeight(int pixelSize) {
     return font ? TTF_FontLineSkip(font) : 0;
 }
 
+int TextRenderer::LineWidth(const std::string& line, int pixelSize) {
+    if (line.empty() || pixelSize < 1 || pixelSize > kMaxPixelSize) return 0;
+    TTF_Font* font = Font(pixelSize);
+    int w = 0, h = 0;
+    if (!font || TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
 TextImage TextRenderer::Get(std::string_view text, int pixelSize, int outlinePx, TextAlign align) {
     if (text.empty()) return {};
     if (pixelSize < 1 || pixelSize > kMaxPixelSize || outlinePx < 0 || outlinePx > kMaxOutlinePx) {

@@ -53,6 +53,8 @@ class TextRenderer {
                   TextAlign align = TextAlign::Center);
     /// Distance between two baselines at `pixelSize`, in pixels (0 without a font).
     int LineHeight(int pixelSize);
+    /// Width in pixels of one line of text (no "\n") at `pixelSize` (0 without a font).
+    int LineWidth(const std::string& line, int pixelSize);
 
     /// How many texts were rasterised since start (tests check the cache with it).
     int rasterizeCount() const { return rasterizeCount_; }

@@ -158,7 +158,7 @@ Text::Effect ReadEffect(const JsonReader& json) {
 
 std::shared_ptr<Component> LoadText(const JsonReader& json, GameObject&, LoadContext&) {
     json.ExpectOnlyKeys({"type", "enabled", "text", "fontSize", "color", "alignment", "outline",
-                         "shadow", "raycastTarget"});
+                         "shadow", "raycastTarget", "wrap", "bestFit", "minFontSize"});
     auto text = std::make_shared<Text>();
     ReadGraphic(json, *text);
     text->SetText(json.String("text", ""));
@@ -174,6 +174,11 @@ std::shared_ptr<Component> LoadText(const JsonReader& json, GameObject&, LoadCon
     }
     if (auto o = json.Maybe("outline")) text->SetOutline(ReadEffect(*o));
     if (auto s = json.Maybe("shadow")) text->SetShadow(ReadEffect(*s));
+    text->SetWrap(json.Bool("wrap", false));
+    text->SetBestFit(json.Bool("bestFit", false));
+    int smallest = json.Int("minFontSize", std::min(text->minFontSize(), size));
+    if (smallest < 1 || smallest > size) json.FailAt("minFontSize", "must be from 1 to fontSize");
+    text->SetMinFontSize(smallest);
     return text;
 }
 

@@ -1,7 +1,10 @@
 #include "game/menus/MenuStateRateUs.h"
 
+#include "engine/Engine.h"
+#include "engine/platform/Application.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/JsonReader.h"
+#include "game/core/PrefsCenter.h"
 #include "game/core/SceneRefs.h"
 #include "game/menus/MenuEvent.h"
 #include "game/menus/MenuHandler.h"
@@ -16,13 +19,31 @@ MenuStateRateUs::SceneObjSettings MenuStateRateUs::SceneObjSettings::Read(const 
     return s;
 }
 
-MenuStateRateUs::MenuStateRateUs(SceneObjSettings sceneSettings, MenuHandler& menuHandler)
-    : MenuState(menuHandler), sceneSettings_(sceneSettings) {}
+MenuStateRateUs::Settings MenuStateRateUs::Settings::Read(const JsonReader& json) {
+    json.ExpectOnlyKeys({"storeUrl"});
+    Settings s;
+    s.storeUrl = json.String("storeUrl");
+    if (!Application::IsSafeUrl(s.storeUrl))
+        json.FailAt("storeUrl", "must be an http or https address");
+    return s;
+}
+
+MenuStateRateUs::MenuStateRateUs(Settings settings, SceneObjSettings sceneSettings,
+                                 MenuHandler& menuHandler)
+    : MenuState(menuHandler), settings_(std::move(settings)), sceneSettings_(sceneSettings) {}
 
 void MenuStateRateUs::Start() {
     menuHandler_.BackGroundFaded().SetActive(true);
     sceneSettings_.PanelRateUs().SetActive(true);
     MenuEvent::OnRateUsNo.Add(Self<MenuStateRateUs>(), &MenuStateRateUs::RateNo);
+    MenuEvent::OnRateUsYes.Add(Self<MenuStateRateUs>(), &MenuStateRateUs::RateYes);
+}
+
+void MenuStateRateUs::RateYes() {
+    Engine& engine = menuHandler_.engine();
+    engine.app().OpenURL(settings_.storeUrl);
+    PrefsCenter(engine.store()).SetIsRateUs(true);
+    RateNo();
 }
 
 void MenuStateRateUs::RateNo() {
@@ -32,6 +53,7 @@ void MenuStateRateUs::RateNo() {
 
 void MenuStateRateUs::Stop() {
     MenuEvent::OnRateUsNo.Remove(Self<MenuStateRateUs>(), &MenuStateRateUs::RateNo);
+    MenuEvent::OnRateUsYes.Remove(Self<MenuStateRateUs>(), &MenuStateRateUs::RateYes);
     menuHandler_.BackGroundFaded().SetActive(false);
     sceneSettings_.PanelRateUs().SetActive(false);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The rating prompt: its no button closes it and opens the game-over menu with bonuses. Its
-// yes button raises an event nobody listens to, so the prompt stays.
+// yes button opens the game's store page (a setting), remembers that the player rated, and
+// goes on to the game-over menu with bonuses as well.
 
 #include <memory>
+#include <string>
 
 #include "game/core/Lazy.h"
 #include "game/menus/MenuState.h"
@@ -15,6 +17,16 @@ class SceneRefs;
 
 class MenuStateRateUs : public MenuState {
   public:
+    /// Designer values.
+    struct Settings {
+        /// The game's page in the store, where the player rates it (http or https).
+        std::string storeUrl;
+
+        const std::string& StoreUrl() const { return storeUrl; }
+
+        static Settings Read(const JsonReader& json);
+    };
+
     /// Scene references into the scene, which outlives the state.
     struct SceneObjSettings {
         GameObject* panelRateUs = nullptr;
@@ -26,28 +38,34 @@ class MenuStateRateUs : public MenuState {
 
     class Factory {
       public:
-        Factory(SceneObjSettings sceneSettings, Lazy<MenuHandler> menuHandler)
-            : sceneSettings_(sceneSettings), menuHandler_(std::move(menuHandler)) {}
+        Factory(Settings settings, SceneObjSettings sceneSettings, Lazy<MenuHandler> menuHandler)
+            : settings_(std::move(settings)),
+              sceneSettings_(sceneSettings),
+              menuHandler_(std::move(menuHandler)) {}
         std::shared_ptr<MenuStateRateUs> Create() const {
-            return std::make_shared<MenuStateRateUs>(sceneSettings_, menuHandler_.Get());
+            return std::make_shared<MenuStateRateUs>(settings_, sceneSettings_, menuHandler_.Get());
         }
 
       private:
+        Settings settings_;
         SceneObjSettings sceneSettings_;
         Lazy<MenuHandler> menuHandler_;
     };
 
-    MenuStateRateUs(SceneObjSettings sceneSettings, MenuHandler& menuHandler);
+    MenuStateRateUs(Settings settings, SceneObjSettings sceneSettings, MenuHandler& menuHandler);
 
-    /// Shows the panel over the dimming; listens to the no button.
+    /// Shows the panel over the dimming; listens to the two buttons.
     void Start() override;
     /// Stops listening; hides the panel and the dimming.
     void Stop() override;
 
     /// Listener of MenuEvent::OnRateUsNo: the game-over menu with bonuses.
     void RateNo();
+    /// Listener of MenuEvent::OnRateUsYes: the store page, the answer kept, then as RateNo.
+    void RateYes();
 
   private:
+    Settings settings_;
     SceneObjSettings sceneSettings_;
 };
 

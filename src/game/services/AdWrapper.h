@@ -17,6 +17,8 @@ class AdWrapper {
     virtual void ShowInterstitial() = 0;
     /// Shows a rewarded video when one is available, otherwise does nothing.
     virtual void ShowRewardBasedVideo() = 0;
+    /// The share of the screen's height the banner covers at the bottom (0 while none shows).
+    virtual float BannerCover() const = 0;
 };
 
 }  // namespace pb

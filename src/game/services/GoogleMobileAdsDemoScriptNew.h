@@ -83,6 +83,7 @@ class GoogleMobileAdsDemoScriptNew : public Component, public Updatable, public 
     void HideBanner() override;
     void ShowInterstitial() override;
     void ShowRewardBasedVideo() override;
+    float BannerCover() const override { return network_ ? network_->BannerCover() : 0; }
     /// Opens the maker's store listing (also the handler "GoogleMobileAdsDemoScriptNew.MoreGames").
     void MoreGames();
     /// The app was paused (true) or resumed by the platform.

@@ -5,18 +5,18 @@
 
 #include "engine/platform/Application.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "game/services/JHighScore.h"
 #include "engine/scene/ContentError.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/services/AnalyticsInit.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/services/Facebookmanager.h"
 #include "game/services/FbShareManager.h"
 #include "game/services/GoogleMobileAdsDemoScriptNew.h"
+#include "game/services/JHighScore.h"
 #include "game/services/MarketingScript.h"
-#include "game/services/AnalyticsInit.h"
-#include "game/services/AnalyticsManager.h"
 #include "game/services/ShareNotice.h"
 #include "game/services/VersionInfo.h"
 
@@ -147,9 +147,11 @@ std::shared_ptr<Component> LoadMarketingScript(const JsonReader& json, GameObjec
     return m;
 }
 
-// { "type": "VersionInfo", "updateButton": path, "cancleButton": path, "storeUrl": "https://..." }
+// { "type": "VersionInfo", "updateButton": path, "cancleButton": path, "messageText": path,
+//   "storeUrl": "https://..." }
 std::shared_ptr<Component> LoadVersionInfo(const JsonReader& json, GameObject&, LoadContext& ctx) {
-    json.ExpectOnlyKeys({"type", "enabled", "updateButton", "cancleButton", "storeUrl"});
+    json.ExpectOnlyKeys(
+        {"type", "enabled", "updateButton", "cancleButton", "messageText", "storeUrl"});
     auto v = std::make_shared<VersionInfo>();
     v->storeUrl = json.String("storeUrl", "");
     std::weak_ptr<VersionInfo> weak = v;
@@ -159,6 +161,10 @@ std::shared_ptr<Component> LoadVersionInfo(const JsonReader& json, GameObject&, 
     LinkWeakObject(ctx, json, "cancleButton", [weak](std::weak_ptr<GameObject> o) {
         if (auto self = weak.lock()) self->cancleButton = o;
     });
+    if (json.Maybe("messageText"))
+        LinkComponent<Text>(ctx, json, "messageText", [weak](std::weak_ptr<Text> c) {
+            if (auto self = weak.lock()) self->messageText = c;
+        });
     return v;
 }
 

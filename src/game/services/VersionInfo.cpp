@@ -5,6 +5,7 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiHandlerRegistry.h"
 #include "game/services/GoogleMobileAdsDemoScriptNew.h"
 #include "game/services/MarketingScript.h"
@@ -15,6 +16,7 @@ VersionInfo::VersionInfo(const VersionInfo& other)
     : Component(other),
       updateButton(other.updateButton),
       cancleButton(other.cancleButton),
+      messageText(other.messageText),
       storeUrl(other.storeUrl) {}
 
 std::string VersionInfo::StoreUrl() const { return storeUrl; }
@@ -26,6 +28,15 @@ void VersionInfo::OnEnable() {
     handlerIds_.push_back(registry.Register(
         "VersionInfo.OnCancleClick", [this] { OnCancleClick(); }, &gameObject()));
     auto ads = GoogleMobileAdsDemoScriptNew::Instance(*scene());
+    if (auto text = messageText.lock()) {
+        if (!ownMessageKept_) {
+            ownMessage_ = text->text();
+            ownMessageKept_ = true;
+        }
+        // The record's fields come trimmed; its size is capped by the download.
+        std::string message = ads ? ads->versionMSG : std::string();
+        text->SetText(message.empty() ? ownMessage_ : message);
+    }
     if (ads && ads->isForceUpdate) {
         if (auto cancel = cancleButton.lock()) cancel->SetActive(false);
         if (auto update = updateButton.lock())

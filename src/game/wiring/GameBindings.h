@@ -102,6 +102,7 @@ struct GameBindings {
     /// Also read by the themes controller, which colours its text.
     MenuStateTapToStart::SceneSettings tapToStartScene;
     MenuStateGameOver::SceneObjSettings gameOverScene;
+    MenuStateRateUs::Settings rateUsSettings;
     MenuStateRateUs::SceneObjSettings rateUsScene;
     MenuStateGift::SceneObjSettings giftScene;
     MenuStateEarnCoins::SceneObjSettings earnCoinsScene;

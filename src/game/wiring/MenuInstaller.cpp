@@ -37,7 +37,7 @@ void InstallMenu(GameBindings& b) {
             MenuStateTutorial::Factory(b.tutorialScene, player, menu, ball),
             MenuStateGameOver::Factory(b.gameOverSettings, b.gameOverScene, menu, player, host,
                                        gameCtrl, b.share),
-            MenuStateRateUs::Factory(b.rateUsScene, menu),
+            MenuStateRateUs::Factory(b.rateUsSettings, b.rateUsScene, menu),
             MenuStateGift::Factory(b.giftSettings, b.giftScene, player, menu),
             MenuStateEarnCoins::Factory(b.earnCoinsSettings, b.earnCoinsScene, player, menu),
             MenuStateReviveForVideo::Factory(b.revive4VideoScene, menu),

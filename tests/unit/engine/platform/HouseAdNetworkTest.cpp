@@ -150,11 +150,15 @@ TEST_F(HouseFixture, ABannerAskedForBeforeItLoadedShowsOnceLoadedAndHides) {
     net->LoadBanner(BannerPosition::Bottom);
     net->DisplayBanner();
     EXPECT_FALSE(net->bannerVisible());
+    EXPECT_EQ(net->BannerCover(), 0);
     Run(net->records().loadSeconds + 0.1f);
     EXPECT_EQ(events.Count("bannerLoaded"), 1);
     EXPECT_TRUE(net->bannerVisible());
+    // The shipped banner: 120 of the canvas's 1080 units of height.
+    EXPECT_NEAR(net->BannerCover(), 120.0f / 1080, 0.005f);
     net->HideBanner();
     EXPECT_FALSE(net->bannerVisible());
+    EXPECT_EQ(net->BannerCover(), 0);
     net->DisplayBanner();
     EXPECT_TRUE(net->bannerVisible());
 }
@@ -193,7 +197,7 @@ TEST(HouseAdRecords, AClickOnAnAdWithALinkOpensIt) {
 
 TEST(AndroidAdNetwork, EveryOperationIsAStaticCallOnTheBridgeClass) {
     AndroidBridge bridge;
-    AndroidAdNetwork net(bridge);
+    AndroidAdNetwork net(bridge, [] { return 1080; });
     net.Init("8f3a1c2d");
     net.LoadBanner(BannerPosition::Bottom);
     EXPECT_FALSE(net.IsInterstitialReady()) << "nothing is ever ready without a Java VM";
@@ -208,6 +212,23 @@ TEST(AndroidAdNetwork, EveryOperationIsAStaticCallOnTheBridgeClass) {
     EXPECT_EQ(bridge.calls()[1].args, std::vector{AndroidBridge::Arg::Text("BOTTOM")});
     EXPECT_EQ(bridge.calls()[2].member, "isInterstitialReady");
     EXPECT_EQ(bridge.calls()[3].member, "showRewardedVideo");
+}
+
+/// The banner covers the screen's bottom only once Java said it loaded and while it is
+/// displayed: 50 dp of the screen's height.
+TEST(AndroidAdNetwork, TheBannerCoversFiftyDpWhileALoadedOneIsDisplayed) {
+    AndroidBridge bridge;
+    AndroidAdNetwork net(bridge, [] { return 1080; });
+    net.LoadBanner(BannerPosition::Bottom);
+    net.DisplayBanner();
+    EXPECT_EQ(net.BannerCover(), 0) << "not loaded yet";
+    net.events().bannerLoaded.Raise();
+    EXPECT_FLOAT_EQ(net.BannerCover(), 50 * Application::screenDpi() / 160 / 1080);
+    net.HideBanner();
+    EXPECT_EQ(net.BannerCover(), 0);
+    net.LoadBanner(BannerPosition::Top);
+    net.DisplayBanner();
+    EXPECT_EQ(net.BannerCover(), 0) << "a banner at the top leaves the bottom free";
 }
 
 }  // namespace

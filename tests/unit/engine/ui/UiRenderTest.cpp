@@ -194,5 +194,42 @@ TEST_F(UiRenderTest, TextOutlineSurroundsTheGlyphs) {
     EXPECT_NEAR(firstWhite - firstBlue, 3, 1.5) << "6 canvas units at half a pixel each";
 }
 
+/// A text too long for its box: `wrap` breaks it between words, `bestFit` shrinks it until it
+/// fits; without either it is drawn as it is, past the box; each fit is made once.
+TEST_F(UiRenderTest, WrapAndBestFitKeepALongTextInsideItsBox) {
+    const std::string words = "a long message from the web that does not fit on one line";
+    struct Case {
+        bool wrap, bestFit;
+        bool fitsWidth, fitsHeight, broken;
+    };
+    const Case cases[] = {
+        {false, false, false, true, false},
+        {true, false, true, false, true},  // broken into lines, taller than the box
+        {false, true, true, true, false},  // one line, small
+        {true, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.wrap) + std::to_string(c.bestFit));
+        auto& box = t.Box("Label", {0, 0}, {500, 120});
+        Text& text = box.gameObject().AddComponent<Text>();
+        text.SetText(words);
+        text.SetFontSize(48);
+        text.SetWrap(c.wrap);
+        text.SetBestFit(c.bestFit);
+        text.SetMinFontSize(8);
+        Draw();
+        Vec2 drawn = text.drawnSize();
+        EXPECT_EQ(drawn.x <= 500, c.fitsWidth) << drawn.x;
+        EXPECT_EQ(drawn.y <= 120 * 1.25f, c.fitsHeight) << drawn.y;
+        EXPECT_EQ(text.drawnText().find('\n') != std::string::npos, c.broken);
+        EXPECT_EQ(text.text(), words) << "the text itself is kept";
+        int count = t.eng->textRenderer().rasterizeCount();
+        Draw();
+        EXPECT_EQ(t.eng->textRenderer().rasterizeCount(), count) << "an unchanged text fits once";
+        t.scene->Destroy(box.gameObject());
+        Draw();
+    }
+}
+
 }  // namespace
 }  // namespace pb

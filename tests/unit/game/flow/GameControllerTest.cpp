@@ -27,6 +27,7 @@ struct AdJournal : AdWrapper {
     void HideBanner() override { ++bannersHidden; }
     void ShowInterstitial() override { ++interstitials; }
     void ShowRewardBasedVideo() override {}
+    float BannerCover() const override { return 0; }
 };
 
 struct ControllerTest : ::testing::Test {

@@ -170,7 +170,7 @@ struct MenuFixture : FrameHooks {
             MenuStateTutorial::Factory(tutorialScene, player, menu, theBall),
             MenuStateGameOver::Factory(gameOverSettings, gameOverScene, menu, player, host,
                                        theGameCtrl, share),
-            MenuStateRateUs::Factory(rateUsScene, menu),
+            MenuStateRateUs::Factory(rateUsSettings, rateUsScene, menu),
             MenuStateGift::Factory(giftSettings, giftScene, player, menu),
             MenuStateEarnCoins::Factory(earnCoinsSettings, earnCoinsScene, player, menu),
             MenuStateReviveForVideo::Factory(reviveScene, menu),
@@ -205,6 +205,7 @@ struct MenuFixture : FrameHooks {
     MenuStateTapToStart::Settings tapSettings;
     MenuStateTimerShow::Settings timerSettings;
     MenuStateGameOver::SceneObjSettings gameOverScene;
+    MenuStateRateUs::Settings rateUsSettings{"https://example.com/store/parbounce"};
     MenuStateRateUs::SceneObjSettings rateUsScene;
     MenuStateGift::SceneObjSettings giftScene;
     MenuStateEarnCoins::SceneObjSettings earnCoinsScene;

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/ContentError.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/JsonReader.h"
+#include "engine/store/Store.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/GameEvent.h"
+#include "game/core/PrefsCenter.h"
 #include "game/menus/MenuEvent.h"
 #include "game/menus/MenuEventGameOver.h"
 #include "game/menus/MenuTestEvent.h"
@@ -26,6 +32,7 @@ struct JournalWrapper : AdWrapper {
     void HideBanner() override { journal.push_back("HideBanner"); }
     void ShowInterstitial() override { journal.push_back("ShowInterstitial"); }
     void ShowRewardBasedVideo() override { journal.push_back("ShowRewardBasedVideo"); }
+    float BannerCover() const override { return 0; }
     std::vector<std::string>& journal;
 };
 
@@ -74,17 +81,18 @@ TEST(MenuStateReviveForVideo, AFinishedVideoRestartsTheLevelWithoutItsCoinsOnlyW
     EXPECT_EQ(restarts.size(), 1u) << "a video finished after the offer revives nothing";
 }
 
-TEST(MenuStateRateUs, ShowsOverTheDimmingAndItsYesButtonChangesNothing) {
-    MenuFixture f;
-    MenuHandler& menu = f.Build();
-    MenuTestEvent::RateUs.Raise();
-    ASSERT_EQ(menu.State(), MenuStates::RateUs);
-    EXPECT_TRUE(f.rateUsScene.PanelRateUs().activeSelf());
-    EXPECT_TRUE(menu.BackGroundFaded().activeSelf());
-    MenuState* prompt = menu.CurrentState();
-    ASSERT_TRUE(f.scene->Service<UiSystem>().TapButton("MenuEvent.BtnRateUsYes"));
-    EXPECT_EQ(menu.CurrentState(), prompt);
-    EXPECT_TRUE(f.rateUsScene.PanelRateUs().activeSelf());
+TEST(MenuStateRateUs, TheStoreAddressMustBeAWebAddress) {
+    for (const char* url : {"", "file:///etc/passwd", "javascript:alert(1)", "market://x"}) {
+        SCOPED_TRACE(url);
+        nlohmann::json json = {{"storeUrl", url}};
+        EXPECT_THROW(
+            MenuStateRateUs::Settings::Read(JsonReader(json, "MenuSettingsInstaller.json")),
+            ContentError);
+    }
+    nlohmann::json good = {{"storeUrl", "https://play.google.com/store/apps/details?id=x"}};
+    EXPECT_EQ(
+        MenuStateRateUs::Settings::Read(JsonReader(good, "MenuSettingsInstaller.json")).StoreUrl(),
+        "https://play.google.com/store/apps/details?id=x");
 }
 
 TEST(MenuEventGameOver, RestartHidesThePluggedBannerBeforeRaising) {

@@ -2,9 +2,12 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
+#include "engine/store/Store.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameEvent.h"
+#include "game/core/PrefsCenter.h"
 #include "game/course/Level.h"
 #include "game/course/LevelsManager.h"
 #include "game/menus/MenuEvent.h"
@@ -128,6 +131,23 @@ TEST(BetweenRunsFlow, TheRatingPromptsNoOpensTheMenuWithBonuses) {
     EXPECT_TRUE(GiftShown(g));
     EXPECT_FALSE(g.b().rateUsScene.PanelRateUs().activeSelf());
     EXPECT_TRUE(g.menu().BackGroundFaded().activeSelf());
+}
+
+/// The yes answer opens the game's page in the store, remembers that the player rated, and
+/// goes on to the menu with bonuses as the no answer does.
+TEST(BetweenRunsFlow, TheRatingPromptsYesOpensTheStorePageAndTheMenuWithBonuses) {
+    BetweenRunsGame g;
+    GiftDue(g);
+    MenuTestEvent::RateUs.Raise();
+    EXPECT_FALSE(PrefsCenter(g.engine().store()).IsRateUs());
+    ASSERT_TRUE(g.Tap("MenuEvent.BtnRateUsYes"));
+    ASSERT_EQ(g.engine().app().openedUrls().size(), 1u);
+    EXPECT_EQ(g.engine().app().openedUrls()[0],
+              "https://play.google.com/store/apps/details?id=com.parbounce.golf");
+    EXPECT_TRUE(PrefsCenter(g.engine().store()).IsRateUs()) << "the answer is kept";
+    ASSERT_EQ(g.menu().State(), MenuStates::GameOver);
+    EXPECT_TRUE(GiftShown(g));
+    EXPECT_FALSE(g.b().rateUsScene.PanelRateUs().activeSelf());
 }
 
 }  // namespace

@@ -16,9 +16,9 @@
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ball/Ball.h"
+#include "game/menus/MenuHandler.h"
 #include "game/wiring/CompositionRoot.h"
 #include "game/wiring/GameComponents.h"
-#include "game/menus/MenuHandler.h"
 #include "support/TestSupport.h"
 
 namespace pb {

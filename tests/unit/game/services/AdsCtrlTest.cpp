@@ -16,6 +16,7 @@ struct CountingWrapper : AdWrapper {
     void HideBanner() override {}
     void ShowInterstitial() override {}
     void ShowRewardBasedVideo() override { ++videos; }
+    float BannerCover() const override { return 0; }
 };
 
 TEST(AdsCtrl, OneFacadePerSceneWhoseRequestOnlyWritesItsLine) {
