@@ -16,13 +16,15 @@
 
 #include "app/GameSession.h"
 #include "engine/platform/ScratchFolder.h"
+#include "engine/render/TextRenderer.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: parbounce-soak [options]\n"
     "Plays the game headless with the built-in player, rendered, and samples the resident\n"
-    "memory; prints the samples and the drift from the end of the warm-up to the end.\n"
+    "memory (and the text cache); prints the samples and the drift from the end of the\n"
+    "warm-up to the end.\n"
     "\n"
     "Options:\n"
     "  --frames N        frames to play (default 72000: 20 minutes of game time)\n"
@@ -128,7 +130,8 @@ int main(int argc, char** argv) {
         pb::GameSession game(e, /*autoplay=*/true);
         game.engine().log().SetStderr(o.verbose);
 
-        std::printf("%10s %10s %10s\n", "frame", "game min", "RSS MB");
+        std::printf("%10s %10s %10s %10s %10s\n", "frame", "game min", "RSS MB", "texts",
+                    "text MB");
         double atWarmup = -1, most = 0, last = 0;
         for (long long frame = 1; frame <= o.frames; ++frame) {
             if (!game.RunFrame()) break;
@@ -137,8 +140,10 @@ int main(int argc, char** argv) {
             last = RssMb();
             if (frame == o.warmup) atWarmup = last;
             if (frame >= o.warmup) most = std::max(most, last);
-            std::printf("%10lld %10.1f %10.1f\n", frame,
-                        static_cast<double>(frame) * e.fixedFrameSeconds / 60.0, last);
+            const pb::TextRenderer& text = game.engine().textRenderer();
+            std::printf("%10lld %10.1f %10.1f %10zu %10.1f\n", frame,
+                        static_cast<double>(frame) * e.fixedFrameSeconds / 60.0, last,
+                        text.cacheSize(), static_cast<double>(text.cacheBytes()) / (1 << 20));
             std::fflush(stdout);
         }
         if (atWarmup < 0) atWarmup = last;

@@ -34,8 +34,11 @@ class TextRenderer {
     /// Entries kept before the least recently used ones that nobody holds are dropped.
     static constexpr std::size_t kCacheLimit = 512;
     /// Bytes of cached images kept (pixels and the renderer's copy), by the same rule: a few
-    /// large texts weigh as much as hundreds of small ones.
-    static constexpr std::size_t kCacheBytes = 16u << 20;
+    /// large texts weigh as much as hundreds of small ones. Texts on screen are held by what
+    /// draws them and never dropped, so this bounds the texts no longer shown (a counter's
+    /// past values): a few screens' worth, reached within the first minutes of play, after
+    /// which the resident memory stays flat.
+    static constexpr std::size_t kCacheBytes = 4u << 20;
 
     /// `fontPath`: a TrueType file. A font that cannot be opened is reported once, when text
     /// is first asked for; text then draws as nothing.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "RenderTestScene.h"
 #include "engine/platform/Log.h"
@@ -115,6 +117,31 @@ TEST(TextRenderer, TheCacheIsBoundedByBytesSoLargeTextsDoNotPileUp) {
     EXPECT_LE(most, TextRenderer::kCacheBytes);
     EXPECT_GT(most, TextRenderer::kCacheBytes / 2);
     EXPECT_LT(text.cacheSize(), 40u);
+}
+
+TEST(TextRenderer, TextsOnScreenBeyondTheByteBoundAreKeptAndNotRasterisedAgain) {
+    RenderTestScene t;
+    TextRenderer& text = t.engine().textRenderer();
+    // A screen full of large texts, together heavier than the bound, all held by their drawers.
+    std::vector<TextImage> shown;
+    std::size_t weight = 0;
+    for (int i = 0; weight <= 2 * TextRenderer::kCacheBytes; ++i) {
+        shown.push_back(text.Get("row " + std::to_string(i), 96));
+        ASSERT_TRUE(shown.back().texture);
+        weight += 8u * static_cast<std::size_t>(shown.back().width * shown.back().height);
+    }
+    EXPECT_GT(text.cacheBytes(), TextRenderer::kCacheBytes);
+    // The next frames draw the same texts: every one comes from the cache.
+    const int before = text.rasterizeCount();
+    for (int frame = 0; frame < 3; ++frame)
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(text.Get("row " + std::to_string(i), 96).texture.get(),
+                      shown[i].texture.get());
+    EXPECT_EQ(text.rasterizeCount(), before);
+    // Once they are gone from the screen, the next new text brings the cache back under it.
+    shown.clear();
+    text.Get("after", 96);
+    EXPECT_LE(text.cacheBytes(), TextRenderer::kCacheBytes);
 }
 
 TEST(TextMesh, UnchangedTextIsNotRasterisedAgainFrameAfterFrame) {
