@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/platform/NumberText.h"
 #include "engine/render/RenderDevice.h"
 
 namespace pb {
@@ -21,11 +22,7 @@ bool ParseUnsigned(const std::string& s, unsigned long long& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-bool ParseFloat(const std::string& s, float& out) {
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
+bool ParseFloat(const std::string& s, float& out) { return ParseDecimalFloat(s, out); }
 
 }  // namespace
 
@@ -37,7 +34,8 @@ std::string UsageText() {
            "Options:\n"
            "  --headless              no window and no sound device (for tests and tools)\n"
            "  --frames N              stop after N frames and exit\n"
-           "  --dt SECONDS            frame time of headless runs (default 0.016667)\n"
+           "  --dt SECONDS            fixed frame time (default 0.016667 headless; a window\n"
+           "                          uses the real time unless given)\n"
            "  --size WxH              window or screen size in pixels (default 1280x720)\n"
            "  --data-dir DIR          where progress is saved (default: the user's data folder)\n"
            "  --assets DIR            the assets folder (default: the one the game was built "
@@ -98,6 +96,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!ParseFloat(v, dt) || dt <= 0 || dt > 1)
                 return fail("--dt: \"" + v + "\" is not a frame time between 0 and 1 s");
             cl.engine.fixedFrameSeconds = dt;
+            cl.engine.fixedFrameTime = true;
         } else if (a == "--size") {
             if (!value(v)) return fail("--size needs WIDTHxHEIGHT");
             auto x = v.find('x');

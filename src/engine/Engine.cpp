@@ -45,6 +45,14 @@
 namespace pb {
 
 namespace {
+#ifdef __EMSCRIPTEN__
+// Without threads SDL's dummy audio driver cannot run: headless engines in a browser (the
+// autoplayer's lab) go without sound.
+constexpr bool kHeadlessAudio = false;
+#else
+constexpr bool kHeadlessAudio = true;
+#endif
+
 std::uint64_t ClockSeed() {
     return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
@@ -107,7 +115,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
                << options_.height << " --dt " << options_.fixedFrameSeconds;
         recorder_ = std::make_unique<InputRecorder>(options_.recordFile, replay.str(), log_);
     }
-    audio_ = std::make_unique<AudioSystem>(log_, *resources_);
+    audio_ = std::make_unique<AudioSystem>(log_, *resources_, kHeadlessAudio || !options_.headless);
     render_ = std::make_unique<RenderDevice>(log_, options_.headless, options_.width, options_.height, "Parbounce");
     if (!options_.headless && store_->GetInt(kFullscreenKey) == 1) render_->SetFullscreen(true);
     renderAssets_ = std::make_unique<RenderAssets>(log_, *resources_);
@@ -211,8 +219,11 @@ void Engine::NoteScreenSize() {
 }
 
 bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
-    // 1. Events and the input snapshot. A paused window waits for events instead of spinning.
+    // 1. Events and the input snapshot. A paused window waits for events instead of spinning
+    // (a browser calls the frame only when it has one to draw, and must never be blocked).
+#ifndef __EMSCRIPTEN__
     if (lifecycle_->paused() && !options_.headless) SDL_WaitEventTimeout(nullptr, 100);
+#endif
     PollEvents();
     analytics_->Pump();
     if (quitRequested_) return false;
@@ -221,7 +232,7 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
     // 2. Time.
     // A recorded run steps by the fixed frame time too, so its replay matches frame for frame.
     float frameSeconds = options_.fixedFrameSeconds;
-    if (!options_.headless && !recorder_) {
+    if (!options_.headless && !recorder_ && !options_.fixedFrameTime) {
         static_assert(sizeof(Uint64) == 8);
         Uint64 now = SDL_GetPerformanceCounter();
         frameSeconds = lastCounter_ == 0 ? 1.0f / 60.0f

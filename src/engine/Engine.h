@@ -47,8 +47,9 @@ struct EngineOptions {
     /// Window or offscreen size in pixels.
     int width = 1280;
     int height = 720;
-    /// Scripted frame time for headless runs.
+    /// Scripted frame time: always used headless, and in a window when `fixedFrameTime`.
     float fixedFrameSeconds = 1.0f / 60.0f;
+    bool fixedFrameTime = false;
     /// Empty: SDL's pref path.
     std::string dataDir;
     std::string assetsDir;

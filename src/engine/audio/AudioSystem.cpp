@@ -18,7 +18,12 @@ int MixerVolume(float volume) {
 }
 }  // namespace
 
-AudioSystem::AudioSystem(Log& log, Resources& resources) : log_(log), resources_(resources) {
+AudioSystem::AudioSystem(Log& log, Resources& resources, bool openDevice)
+    : log_(log), resources_(resources) {
+    if (!openDevice) {
+        log_.Debug("audio off");
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log_.Warning(std::string("no audio: ") + SDL_GetError());
         return;

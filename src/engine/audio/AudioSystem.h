@@ -37,9 +37,9 @@ class AudioSystem {
         bool oneShot = false;
     };
 
-    /// Opens the mixer; when no device can be opened the game runs silent (logged), and plays
-    /// are still counted and timed.
-    AudioSystem(Log& log, Resources& resources);
+    /// Opens the mixer; when no device can be opened, or `openDevice` is false, the game runs
+    /// silent (logged), and plays are still counted and timed.
+    AudioSystem(Log& log, Resources& resources, bool openDevice = true);
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;

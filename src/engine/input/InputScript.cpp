@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/NumberText.h"
 #include "engine/resources/Resources.h"
 
 namespace pb {
@@ -33,9 +35,13 @@ std::string_view NextWord(std::string_view& s) {
 
 template <class T>
 bool ParseNumber(std::string_view s, T& out) {
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    if constexpr (std::is_floating_point_v<T>) {
+        return ParseDecimalFloat(s, out);
+    } else {
+        if (s.empty()) return false;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && p == s.data() + s.size();
+    }
 }
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }

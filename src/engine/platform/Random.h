@@ -26,6 +26,9 @@ class Random {
     std::mt19937_64& engine() { return engine_; }
 
   private:
+    /// Uniform integer in [0, range), range > 0.
+    std::uint64_t Below(std::uint64_t range);
+
     std::mt19937_64 engine_;
     std::uint64_t seed_;
 };

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/Random.h"
@@ -41,6 +45,40 @@ TEST(Random, FloatRangeStaysInsideBothEnds) {
         ASSERT_LE(f, 2.5f);
     }
     EXPECT_EQ(r.Range(3.0f, 3.0f), 3.0f);
+}
+
+TEST(Random, DrawsWhatTheNativeStandardLibraryDraws) {
+    // The draws are our own arithmetic so that a seed lays out the same course in every
+    // build; they are the draws the native builds made through std::uniform_int_distribution.
+#if defined(__GLIBCXX__)
+    const std::pair<int, int> ranges[] = {
+        {0, 2}, {-2, 3}, {0, 1000}, {-7, 1 << 30}, {INT_MIN, INT_MAX}};
+    for (auto [lo, hi] : ranges) {
+        Random ours(1234);
+        std::mt19937_64 theirs(1234);
+        std::uniform_int_distribution<long long> d(lo, static_cast<long long>(hi) - 1);
+        for (int i = 0; i < 500; ++i) ASSERT_EQ(ours.Range(lo, hi), d(theirs)) << lo << ".." << hi;
+    }
+    Random ours(99);
+    std::mt19937_64 theirs(99);
+    std::uniform_int_distribution<std::uint32_t> steps(0, 1u << 24);
+    for (int i = 0; i < 500; ++i) {
+        float t = static_cast<float>(steps(theirs)) / static_cast<float>(1u << 24);
+        ASSERT_EQ(ours.Range(2.0f, 6.0f), 2.0f + 4.0f * t);
+    }
+#else
+    GTEST_SKIP() << "compared with libstdc++ only";
+#endif
+}
+
+TEST(Random, EveryValueOfASmallRangeIsDrawnAboutEquallyOften) {
+    Random r(5);
+    int counts[6] = {};
+    for (int i = 0; i < 60000; ++i) ++counts[r.Range(0, 6)];
+    for (int c : counts) {
+        EXPECT_GT(c, 9400);
+        EXPECT_LT(c, 10600);
+    }
 }
 
 }  // namespace
