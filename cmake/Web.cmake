@@ -24,7 +24,7 @@ function(parbounce_web_program target)
     # SDL's own audio code calls these; emscripten 3.1.6 leaves them out unless asked.
     # (their names begin with "$", which no build tool passes on unharmed: read from a file)
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_FUNCTION_LIST_DIR}/web/library-funcs.json"
-    "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
+    "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','ENV','addRunDependency','removeRunDependency']"
     -lidbfs.js
     "SHELL:--preload-file ${PARBOUNCE_ASSETS_DIR}/Resources@/assets/Resources"
     "SHELL:--preload-file ${PARBOUNCE_ASSETS_DIR}/Scenes@/assets/Scenes"

@@ -6,6 +6,7 @@
 // Page arguments (the query string):
 //   args=--autoplay+--seed+7   command-line arguments of the game (repeatable)
 //   input=60%20press%0A90%20release   an --input script, one event per line
+//   renderer=software           draws with SDL's software renderer instead of WebGL
 //   capture=120                 keeps a PNG of the canvas after that frame (repeatable) in
 //                               window.parbounce.captures[120], as a data: URL
 (function () {
@@ -137,6 +138,7 @@
       Module.removeRunDependency('saved-progress');
     });
     if (params.has('input')) FS.writeFile(INPUT_FILE, params.get('input'));
+    if (params.get('renderer') === 'software') Module.ENV.SDL_RENDER_DRIVER = 'software';
   }
 
   document.addEventListener('visibilitychange', () => {

@@ -1,0 +1,250 @@
+// The web build played in headless Chromium: the page's arguments drive the game, a frame of
+// the canvas is compared with the native build's, autoplay goes past level 3, and the best
+// level survives a reload. Run by scripts/web/test (see README).
+//
+//   PARBOUNCE_WEB_SITE  the site folder (default build/web/site)
+//   PARBOUNCE_NATIVE    the native parbounce (default build/test/src/app/parbounce)
+//   PARBOUNCE_CHROMIUM  the browser (default Debian's chromium)
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+import { startServer } from '../../scripts/web/serve.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const site = process.env.PARBOUNCE_WEB_SITE || path.join(root, 'build/web/site');
+const nativeGame = process.env.PARBOUNCE_NATIVE || path.join(root, 'build/test/src/app/parbounce');
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'parbounce-web-'));
+const SEED = '7';
+const DT = '0.016666667';
+// A shot at the first hole: the cursor charges from frame 60 and the ball flies from 75.
+const SHOT_INPUT = '# the first hole\n60 press\n75 release\n';
+const RUN_TIMEOUT_MS = 240000;
+
+let server;
+let baseUrl;
+let browser;
+
+function chromiumPath() {
+  if (process.env.PARBOUNCE_CHROMIUM) return process.env.PARBOUNCE_CHROMIUM;
+  // Debian's /usr/bin/chromium is a shell wrapper; the browser itself is here.
+  for (const p of ['/usr/lib/chromium/chromium', '/usr/bin/chromium'])
+    if (fs.existsSync(p)) return p;
+  throw new Error('Chromium not found: install the Debian package chromium');
+}
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(site, 'parbounce.wasm')), `no web build in ${site}: run ./web --build-only`);
+  server = await startServer(site, '127.0.0.1', 0);
+  baseUrl = `http://127.0.0.1:${server.address().port}/`;
+  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
+                '--autoplay-policy=no-user-gesture-required'];
+  // Chromium's sandbox refuses to start as root.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+function pageUrl({ args = [], input = null, captures = [], renderer = 'webgl' }) {
+  const q = new URLSearchParams();
+  if (renderer === 'software') q.append('renderer', 'software');
+  q.append('args', args.join(' '));
+  if (input !== null) q.append('input', input);
+  for (const c of captures) q.append('capture', String(c));
+  return baseUrl + '?' + q.toString();
+}
+
+/// Opens the page and waits until the game has exited and its saved files are stored.
+async function play(page, options) {
+  const errors = [];
+  page.on('pageerror', e => errors.push(e.message));
+  await page.goto(pageUrl(options));
+  await page.waitForFunction(
+      () => ['exited', 'failed'].includes(window.parbounce.status) && window.parbounce.saved(),
+      null, { timeout: RUN_TIMEOUT_MS, polling: 250 });
+  const state = await page.evaluate(() => ({
+    status: window.parbounce.status, exitStatus: window.parbounce.exitStatus,
+    frames: window.parbounce.frames, log: window.parbounce.log, captures: window.parbounce.captures,
+  }));
+  assert.deepEqual(errors, [], 'errors in the page');
+  assert.equal(state.status, 'exited', 'the game failed:\n' + state.log.slice(-20).join('\n'));
+  assert.equal(state.exitStatus, 0);
+  return state;
+}
+
+function readGameFile(page, file) {
+  return page.evaluate(p => {
+    try { return Array.from(Module.FS.readFile(p)); } catch { return null; }
+  }, file).then(bytes => bytes && Buffer.from(bytes));
+}
+
+/// The stored best level, read with SQLite from the data folder's files as the page has them.
+async function storedBestLevel(page) {
+  const dir = fs.mkdtempSync(path.join(scratch, 'store-'));
+  for (const name of ['prefs.sqlite3', 'prefs.sqlite3-wal']) {
+    const bytes = await readGameFile(page, '/data/' + name);
+    if (bytes) fs.writeFileSync(path.join(dir, name), bytes);
+  }
+  assert.ok(fs.existsSync(path.join(dir, 'prefs.sqlite3')), 'no store in the page\'s data folder');
+  const out = execFileSync('python3', ['-c',
+    'import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); ' +
+    'r=c.execute("select value from prefs where key=\'BestLevelScore\'").fetchone(); ' +
+    'print(r[0] if r else 0)', path.join(dir, 'prefs.sqlite3')], { encoding: 'utf8' });
+  return Number(out.trim());
+}
+
+/// Differences of two PNG pictures (data: URLs), measured in the page: the mean channel
+/// difference (0-255) and the share of pixels with a channel more than 48 apart.
+function compareImages(page, a, b) {
+  return page.evaluate(async ([a, b]) => {
+    async function pixels(src) {
+      const img = new Image();
+      img.src = src;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      return g.getImageData(0, 0, c.width, c.height);
+    }
+    const [A, B] = [await pixels(a), await pixels(b)];
+    if (A.width !== B.width || A.height !== B.height)
+      return { size: [A.width, A.height, B.width, B.height] };
+    let sum = 0, far = 0;
+    const colours = new Set();
+    for (let i = 0; i < A.data.length; i += 4) {
+      const d = Math.max(Math.abs(A.data[i] - B.data[i]), Math.abs(A.data[i + 1] - B.data[i + 1]),
+                         Math.abs(A.data[i + 2] - B.data[i + 2]));
+      sum += d;
+      if (d > 48) far++;
+      if (colours.size < 5000) colours.add((A.data[i] << 16) | (A.data[i + 1] << 8) | A.data[i + 2]);
+    }
+    const n = A.width * A.height;
+    return { width: A.width, height: A.height, mean: sum / n, far: far / n, colours: colours.size };
+  }, [a, b]);
+}
+
+function dataUrl(file) {
+  return 'data:image/png;base64,' + fs.readFileSync(file).toString('base64');
+}
+
+// The software renderer draws in the browser what it draws natively, pixel for pixel but for
+// rounding; WebGL draws the same pictures with its own edges and filtering.
+const SAME = { mean: 0.5, far: 0.0002 };
+const ALIKE = { mean: 4.0, far: 0.02 };
+const within = (d, limit) => d.mean <= limit.mean && d.far <= limit.far;
+const CAPTURED = [90, 200];
+let nativeShots = null;
+
+/// The native build's pictures of the scripted frames (made once).
+function nativeFrames() {
+  if (nativeShots) return nativeShots;
+  const inputFile = path.join(scratch, 'shot.input');
+  fs.writeFileSync(inputFile, SHOT_INPUT);
+  const shots = CAPTURED.map(f => path.join(scratch, `native-${f}.png`));
+  execFileSync(nativeGame, ['--headless', '--size', '1280x720', '--seed', SEED, '--dt', DT,
+                            '--frames', String(CAPTURED.at(-1)), '--input', inputFile,
+                            '--data-dir', path.join(scratch, 'native-data'),
+                            ...CAPTURED.flatMap((f, i) => ['--screenshot', `${f}:${shots[i]}`])],
+                { stdio: ['ignore', 'ignore', 'pipe'] });
+  nativeShots = shots.map(dataUrl);
+  return nativeShots;
+}
+
+/// Plays the scripted shot in a 1280x720 page and compares its frames with the native ones.
+async function compareWithNative(renderer, limit) {
+  const native = nativeFrames();
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  const state = await play(page, { args: ['--seed', SEED, '--dt', DT, '--frames', String(CAPTURED.at(-1))],
+                                   input: SHOT_INPUT, captures: CAPTURED, renderer });
+  const results = [];
+  for (const [i, f] of CAPTURED.entries()) {
+    assert.ok(state.captures[f], `no capture of frame ${f}`);
+    fs.writeFileSync(path.join(scratch, `web-${renderer}-${f}.png`),
+                     Buffer.from(state.captures[f].split(',')[1], 'base64'));
+    const d = await compareImages(page, native[i], state.captures[f]);
+    console.log(`${renderer} frame ${f} against the native one: ${JSON.stringify(d)}`);
+    assert.equal(d.width, 1280);
+    assert.equal(d.height, 720);
+    assert.ok(d.colours > 500, `the native frame ${f} is hardly a picture (${d.colours} colours)`);
+    assert.ok(within(d, limit), `${renderer} frame ${f} differs from the native one: ${JSON.stringify(d)}`);
+    results.push(state.captures[f]);
+  }
+  await context.close();
+  return results;
+}
+
+test('scripted input through the page draws the native build\'s frames (software renderer)', async () => {
+  const [at90, at200] = await compareWithNative('software', SAME);
+  // The measure tells frames apart: the ball has moved between them.
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto('about:blank');
+  const other = await compareImages(page, at90, at200);
+  console.log(`frame 90 against frame 200: ${JSON.stringify(other)}`);
+  assert.ok(!within(other, SAME), `frames 90 and 200 pass as the same: ${JSON.stringify(other)}`);
+  await context.close();
+});
+
+test('WebGL draws the same course and HUD', async () => {
+  await compareWithNative('webgl', ALIKE);
+});
+
+test('autoplay goes past level 3 and a reload keeps the best level', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await context.newPage();
+  const state = await play(page, { args: ['--autoplay', '--seed', SEED, '--dt', DT, '--frames', '1000',
+                                          '--trace', '/tmp/trace.jsonl'] });
+  const trace = (await readGameFile(page, '/tmp/trace.jsonl')).toString('utf8');
+  const holes = trace.split('\n').filter(l => l.includes('"GameEvent.OnLevelComplete"')).length;
+  assert.ok(holes >= 2, `autoplay holed out ${holes} times in 1000 frames:\n` + state.log.slice(-15).join('\n'));
+  const best = await storedBestLevel(page);
+  assert.ok(best >= 3, `best level ${best} after ${holes} holes`);
+
+  // The page loaded again in the same browser profile: the store comes back from IndexedDB.
+  const again = await play(page, { args: ['--seed', SEED, '--frames', '30'] });
+  assert.ok(!again.log.some(l => /\[error\]|\[warning\].*(store|progress)/i.test(l)),
+            again.log.filter(l => /error|warning/.test(l)).join('\n'));
+  assert.equal(await storedBestLevel(page), best);
+  await context.close();
+});
+
+test('a phone-shaped page is filled by the game and a touch shoots', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
+                                             hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  await page.goto(pageUrl({ args: ['--seed', SEED, '--frames', '900', '--trace', '/tmp/trace.jsonl'] }));
+  await page.waitForFunction(() => window.parbounce.frames > 60, null, { timeout: RUN_TIMEOUT_MS });
+  const size = () => page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height };
+  });
+  // The drawing buffer has the device's pixels, the element the whole window.
+  assert.deepEqual(await size(), { width: 780, height: 1688, cssWidth: 390, cssHeight: 844 });
+  await page.touchscreen.tap(195, 600);
+  // Turned to landscape: the game follows the window.
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForFunction(() => document.getElementById('canvas').width === 1688, null, { timeout: 10000 });
+  assert.deepEqual(await size(), { width: 1688, height: 780, cssWidth: 844, cssHeight: 390 });
+  await page.waitForFunction(() => ['exited', 'failed'].includes(window.parbounce.status), null,
+                             { timeout: RUN_TIMEOUT_MS });
+  const trace = (await readGameFile(page, '/tmp/trace.jsonl')).toString('utf8');
+  // The tap was a press and a release: the cursor charged and the ball was struck.
+  assert.match(trace, /"machine":"Cursor","state":"Power"/);
+  assert.match(trace, /"machine":"Ball","state":"Punched"/);
+  await context.close();
+});
