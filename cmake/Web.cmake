@@ -26,6 +26,8 @@ function(parbounce_web_program target)
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_FUNCTION_LIST_DIR}/web/library-funcs.json"
     "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','ENV','addRunDependency','removeRunDependency']"
     -lidbfs.js
+    # The HTTP client's transport (FetchHttpClient).
+    -sFETCH=1
     "SHELL:--preload-file ${PARBOUNCE_ASSETS_DIR}/Resources@/assets/Resources"
     "SHELL:--preload-file ${PARBOUNCE_ASSETS_DIR}/Scenes@/assets/Scenes"
     "SHELL:--preload-file ${PARBOUNCE_FONT_PATH}@${PARBOUNCE_RUNTIME_FONT_PATH}")

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/FetchHttpClient.h"
+#else
 #include "engine/platform/CurlHttpClient.h"
+#endif
 
 namespace pb {
 
@@ -175,7 +179,11 @@ void HttpClient::CancelAllSilently() {
 }
 
 std::unique_ptr<HttpClient> MakeHttpClient(Log& log) {
+#ifdef __EMSCRIPTEN__
+    return std::make_unique<FetchHttpClient>(log);
+#else
     return std::make_unique<CurlHttpClient>(log);
+#endif
 }
 
 }  // namespace pb

@@ -7,8 +7,9 @@
 // bytes of the answer. Nothing here blocks a frame: Send() queues the request and returns at
 // once; Update() (called by the frame loop) delivers the answers that have arrived.
 //
-// The desktop build sends over libcurl (CurlHttpClient); MakeHttpClient() picks the client of
-// the platform, so callers hold an HttpClient and never name the transport.
+// The desktop build sends over libcurl (CurlHttpClient), the web build through the browser
+// (FetchHttpClient); MakeHttpClient() picks the client of the platform, so callers hold an
+// HttpClient and never name the transport.
 
 #include <chrono>
 #include <cstddef>
@@ -149,7 +150,7 @@ class HttpClient {
     bool updating_ = false;
 };
 
-/// The client of this platform (libcurl on desktop).
+/// The client of this platform (libcurl on desktop, the browser's fetch on the web).
 std::unique_ptr<HttpClient> MakeHttpClient(Log& log);
 
 }  // namespace pb
