@@ -39,3 +39,15 @@ function(parbounce_web_program target)
     COMMAND ${CMAKE_COMMAND} -E copy ${page} "${PARBOUNCE_WEB_SITE_DIR}/"
     COMMENT "Copying the page into ${PARBOUNCE_WEB_SITE_DIR}")
 endfunction()
+
+# The browser test's driver of the HTTP client (scripts/web/test builds it; not part of the site).
+function(parbounce_web_http_probe)
+  set(dir "${CMAKE_BINARY_DIR}/probe")
+  add_executable(parbounce-http-probe EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/tests/web/probe/HttpProbe.cpp")
+  target_link_libraries(parbounce-http-probe PRIVATE parbounce_engine)
+  set_target_properties(parbounce-http-probe PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${dir}")
+  target_link_options(parbounce-http-probe PRIVATE -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sFETCH=1
+    -sALLOW_MEMORY_GROWTH=1)
+  add_custom_command(TARGET parbounce-http-probe POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/tests/web/probe/probe.html" "${dir}/")
+endfunction()

@@ -19,10 +19,16 @@ const TYPES = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
-/// Starts serving `root`; resolves to the listening server.
-export function startServer(root, host = '127.0.0.1', port = 8080) {
+/// Starts serving `root`; resolves to the listening server. `routes` maps paths to handlers
+/// (req, res) that answer before the files (the browser test's endpoints).
+export function startServer(root, host = '127.0.0.1', port = 8080, routes = {}) {
   const base = path.resolve(root);
   const server = http.createServer((req, res) => {
+    const route = routes[req.url.split('?')[0]];
+    if (route) {
+      route(req, res);
+      return;
+    }
     let pathname;
     try {
       pathname = decodeURIComponent(new URL(req.url, 'http://x').pathname);

@@ -44,7 +44,7 @@ before(async () => {
   server = await startServer(site, '127.0.0.1', 0);
   baseUrl = `http://127.0.0.1:${server.address().port}/`;
   const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
-                '--autoplay-policy=no-user-gesture-required'];
+                '--autoplay-policy=no-user-gesture-required', '--disable-dev-shm-usage'];
   // Chromium's sandbox refuses to start as root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
@@ -222,7 +222,7 @@ test('autoplay goes past level 3 and a reload keeps the best level', async () =>
   await context.close();
 });
 
-test('a phone-shaped page is filled by the game and a touch shoots', async () => {
+test('a phone-shaped page is filled by the game, a touch shoots, a hidden tab pauses', async () => {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
                                              hasTouch: true, isMobile: true });
   const page = await context.newPage();
@@ -240,6 +240,21 @@ test('a phone-shaped page is filled by the game and a touch shoots', async () =>
   await page.setViewportSize({ width: 844, height: 390 });
   await page.waitForFunction(() => document.getElementById('canvas').width === 1688, null, { timeout: 10000 });
   assert.deepEqual(await size(), { width: 1688, height: 780, cssWidth: 844, cssHeight: 390 });
+  // The tab hidden (as when the phone shows another app) pauses the game; shown, it goes on.
+  const setHidden = hidden => page.evaluate(h => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const times = line => page.evaluate(l => window.parbounce.log.filter(x => x === l).length, line);
+  const loggedAgain = async (line, before) => page.waitForFunction(
+      ([l, n]) => window.parbounce.log.filter(x => x === l).length > n, [line, before], { timeout: 20000 });
+  const paused = await times('[debug] app paused');
+  await setHidden(true);
+  await loggedAgain('[debug] app paused', paused);
+  const resumed = await times('[debug] app resumed');
+  await setHidden(false);
+  await loggedAgain('[debug] app resumed', resumed);
   await page.waitForFunction(() => ['exited', 'failed'].includes(window.parbounce.status), null,
                              { timeout: RUN_TIMEOUT_MS });
   const trace = (await readGameFile(page, '/tmp/trace.jsonl')).toString('utf8');
@@ -247,4 +262,63 @@ test('a phone-shaped page is filled by the game and a touch shoots', async () =>
   assert.match(trace, /"machine":"Cursor","state":"Power"/);
   assert.match(trace, /"machine":"Ball","state":"Punched"/);
   await context.close();
+});
+
+test('the HTTP client goes through the browser: answers, caps, timeouts, CORS', async () => {
+  const probeDir = path.join(path.dirname(site), 'probe');
+  assert.ok(fs.existsSync(path.join(probeDir, 'parbounce-http-probe.wasm')), `no probe in ${probeDir}`);
+  const timers = new Set();
+  const routes = {
+    '/hello': (req, res) => res.writeHead(200, { 'Content-Type': 'text/plain' }).end('hello'),
+    '/big': (req, res) => res.writeHead(200, { 'Content-Type': 'application/octet-stream',
+                                               'Content-Length': 200000 }).end(Buffer.alloc(200000, 65)),
+    '/missing': (req, res) => res.writeHead(404, { 'Content-Type': 'text/plain' }).end('no such thing'),
+    '/redirect': (req, res) => res.writeHead(302, { Location: '/hello' }).end(),
+    '/slow': (req, res) => { const t = setTimeout(() => res.end('late'), 4000); timers.add(t); },
+    '/echo': (req, res) => {
+      let body = '';
+      req.on('data', c => { body += c; });
+      req.on('end', () => res.writeHead(200, { 'Content-Type': 'application/json' })
+                             .end(JSON.stringify({ method: req.method, type: req.headers['content-type'], body })));
+    },
+  };
+  const probeServer = await startServer(probeDir, '127.0.0.1', 0, routes);
+  // Another origin: one answer allows the page (CORS), the other does not.
+  const other = await startServer(scratch, '127.0.0.1', 0, {
+    '/open': (req, res) => res.writeHead(200, { 'Access-Control-Allow-Origin': '*', 'Content-Type': 'text/plain' }).end('open'),
+    '/closed': (req, res) => res.writeHead(200, { 'Content-Type': 'text/plain' }).end('closed'),
+  });
+  const origin = `http://127.0.0.1:${probeServer.address().port}`;
+  const elsewhere = `http://127.0.0.1:${other.address().port}`;
+  const requests = [
+    `hello ${origin}/hello`, `big ${origin}/big 1000`, `missing ${origin}/missing`,
+    `redirect ${origin}/redirect`, `slow ${origin}/slow 65536 500`, `echo ${origin}/echo 65536 15000 post`,
+    `open ${elsewhere}/open`, `closed ${elsewhere}/closed`,
+  ];
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  try {
+    const q = new URLSearchParams();
+    for (const r of requests) q.append('args', r);
+    await page.goto(`${origin}/probe.html?${q}`);
+    await page.waitForFunction(() => window.probe.exitStatus !== null, null, { timeout: 60000 });
+    const lines = await page.evaluate(() => window.probe.lines);
+    const got = Object.fromEntries(lines.map(l => [l.split(' ')[0], l]));
+    console.log(lines.join('\n'));
+    assert.match(got.hello, /result=ok status=200 bytes=5 type=text\/plain body=hello$/);
+    assert.match(got.big, /result=too large/);
+    assert.match(got.missing, /result=http error status=404 bytes=13 .*body=no such thing$/);
+    assert.match(got.redirect, /result=ok status=200 bytes=5 .*body=hello$/);
+    assert.match(got.slow, /result=timeout status=0/);
+    // (the probe prints the first 64 bytes of a body)
+    assert.match(got.echo, /result=ok status=200 bytes=66 type=application\/json body=\{"method":"POST","type":"application\/json","body":"\{\\"probe\\":1\}/);
+    assert.match(got.open, /result=ok status=200 bytes=4 .*body=open$/);
+    assert.match(got.closed, /result=network error status=0 bytes=0/);
+  } finally {
+    for (const t of timers) clearTimeout(t);
+    await context.close();
+    probeServer.closeAllConnections?.();
+    probeServer.close();
+    other.close();
+  }
 });
