@@ -17,16 +17,16 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/AndroidBridge.h"
 #include "engine/platform/AndroidGamesService.h"
+#include "engine/platform/AppLifecycle.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/DateLocale.h"
 #include "engine/platform/DesktopAnalytics.h"
 #include "engine/platform/DesktopNetworkMonitor.h"
-#include "engine/platform/SystemWallClock.h"
-#include "engine/platform/AppLifecycle.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/GamesScreenComponents.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/LocalGamesService.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/SystemWallClock.h"
 #include "engine/platform/Trace.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderComponents.h"
@@ -116,7 +116,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
         recorder_ = std::make_unique<InputRecorder>(options_.recordFile, replay.str(), log_);
     }
     audio_ = std::make_unique<AudioSystem>(log_, *resources_, kHeadlessAudio || !options_.headless);
-    render_ = std::make_unique<RenderDevice>(log_, options_.headless, options_.width, options_.height, "Parbounce");
+    render_ = std::make_unique<RenderDevice>(log_, options_.headless, options_.width,
+                                             options_.height, "Parbounce");
     if (!options_.headless && store_->GetInt(kFullscreenKey) == 1) render_->SetFullscreen(true);
     renderAssets_ = std::make_unique<RenderAssets>(log_, *resources_);
     textRenderer_ = std::make_unique<TextRenderer>(log_, PARBOUNCE_FONT_PATH);
@@ -252,7 +253,8 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
     // The UI takes its presses and clicks its buttons before the game looks at the pointer.
     UiSystem* ui = scene.FindService<UiSystem>();
     if (ui) {
-        ui->SetScreenSize({static_cast<float>(render_->width()), static_cast<float>(render_->height())});
+        ui->SetScreenSize(
+            {static_cast<float>(render_->width()), static_cast<float>(render_->height())});
         ui->Update(*input_, time_.unscaledDeltaTime());
     }
 

@@ -3,7 +3,7 @@
 // level survives a reload. Run by scripts/web/test (see README).
 //
 //   PARBOUNCE_WEB_SITE  the site folder (default build/web/site)
-//   PARBOUNCE_NATIVE    the native parbounce (default build/test/src/app/parbounce)
+//   PARBOUNCE_NATIVE    the native parbounce (default build/test/parbounce)
 //   PARBOUNCE_CHROMIUM  the browser (default Debian's chromium)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -19,7 +19,7 @@ import { startServer } from '../../scripts/web/serve.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = process.env.PARBOUNCE_WEB_SITE || path.join(root, 'build/web/site');
-const nativeGame = process.env.PARBOUNCE_NATIVE || path.join(root, 'build/test/src/app/parbounce');
+const nativeGame = process.env.PARBOUNCE_NATIVE || path.join(root, 'build/test/parbounce');
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'parbounce-web-'));
 const SEED = '7';
 const DT = '0.016666667';

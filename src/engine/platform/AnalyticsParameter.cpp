@@ -1,16 +1,12 @@
 #include "engine/platform/AnalyticsParameter.h"
 
-#include <charconv>
+#include "engine/platform/NumberText.h"
 
 namespace pb {
 
 std::string AnalyticsParameter::ValueText() const {
     if (const auto* i = std::get_if<std::int64_t>(&value)) return std::to_string(*i);
-    if (const auto* d = std::get_if<double>(&value)) {
-        char text[32];
-        auto [end, ec] = std::to_chars(text, text + sizeof text, *d);
-        return ec == std::errc() ? std::string(text, end) : std::string("nan");
-    }
+    if (const auto* d = std::get_if<double>(&value)) return ShortestDecimal(*d);
     return std::get<std::string>(value);
 }
 

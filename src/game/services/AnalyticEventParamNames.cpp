@@ -1,6 +1,6 @@
 #include "game/services/AnalyticEventParamNames.h"
 
-#include <charconv>
+#include "engine/platform/NumberText.h"
 
 namespace pb {
 
@@ -12,11 +12,7 @@ std::string Names::EventParams::ToString() const {
 
 std::string Names::EventParamsInt::ValueText() const { return std::to_string(Value); }
 
-std::string Names::EventParamsFloat::ValueText() const {
-    char text[32];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, Value);
-    return ec == std::errc() ? std::string(text, end) : std::string();
-}
+std::string Names::EventParamsFloat::ValueText() const { return ShortestDecimal(Value); }
 
 std::array<Names::EventParams*, 24> Names::All() {
     return {&Internet,
