@@ -21,7 +21,11 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/DateLocale.h"
 #include "engine/platform/DesktopAnalytics.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/BrowserNetworkMonitor.h"
+#else
 #include "engine/platform/DesktopNetworkMonitor.h"
+#endif
 #include "engine/platform/GamesScreenComponents.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/LocalGamesService.h"
@@ -49,8 +53,10 @@ namespace {
 // Without threads SDL's dummy audio driver cannot run: headless engines in a browser (the
 // autoplayer's lab) go without sound.
 constexpr bool kHeadlessAudio = false;
+using PlatformNetworkMonitor = BrowserNetworkMonitor;
 #else
 constexpr bool kHeadlessAudio = true;
+using PlatformNetworkMonitor = DesktopNetworkMonitor;
 #endif
 
 std::uint64_t ClockSeed() {
@@ -88,7 +94,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
             log_, app_->persistentDataPath() + "/games.sqlite3", LocalGamesService::LoginName());
     clock_ = options_.clock ? options_.clock : std::make_shared<SystemWallClock>();
     dateLocale_ = std::make_unique<DateLocale>(DateLocale::FromEnvironment());
-    network_ = options_.network ? options_.network : std::make_shared<DesktopNetworkMonitor>();
+    network_ = options_.network ? options_.network : std::make_shared<PlatformNetworkMonitor>();
     if (options_.analytics) {
         analytics_ = options_.analytics;
     } else {
