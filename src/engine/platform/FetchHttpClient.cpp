@@ -1,5 +1,6 @@
 #include "engine/platform/FetchHttpClient.h"
 
+#include <emscripten.h>
 #include <emscripten/fetch.h>
 
 #include <algorithm>
@@ -43,6 +44,23 @@ std::string ContentTypeOf(emscripten_fetch_t* fetch) {
             return Trimmed(line.substr(colon + 1));
     }
     return {};
+}
+
+/// Stops the browser's request behind `fetch` and silences it. emscripten 3.1.6 closes a fetch
+/// without stopping its XMLHttpRequest, whose later events would write into the freed fetch
+/// (memory another request may hold by then) and call its callbacks with it.
+void StopTransfer(emscripten_fetch_t* fetch) {
+    // (C++ tokens: no "===" inside the macro, which the preprocessor would split)
+    EM_ASM(
+        {
+            if (typeof Fetch == 'undefined' || !Fetch.xhrs) return;
+            var xhr = Array.isArray(Fetch.xhrs) ? Fetch.xhrs[$0 - 1] : null;
+            if (!xhr) return;
+            xhr.onload = xhr.onerror = xhr.ontimeout = xhr.onprogress = null;
+            xhr.onreadystatechange = null;
+            xhr.abort();
+        },
+        fetch->id);
 }
 
 }  // namespace
@@ -111,7 +129,9 @@ void FetchHttpClient::Drop(Pending* p) {
     std::unique_ptr<Pending> owned = std::move(*it);
     pending_.erase(it);
     owned->closing = true;
-    if (owned->fetch) emscripten_fetch_close(owned->fetch);
+    if (!owned->fetch) return;
+    if (owned->fetch->readyState != 4) StopTransfer(owned->fetch);  // 4: done
+    emscripten_fetch_close(owned->fetch);
 }
 
 HttpResponse FetchHttpClient::Answer(Pending& p, bool failed) const {

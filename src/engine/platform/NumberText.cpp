@@ -77,33 +77,34 @@ void ShortestDigits(T value, std::string& digits, int& exponent) {
 template <class T>
 std::string Shortest(T value) {
     if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
-    std::string sign = std::signbit(value) ? "-" : "";
-    if (std::isinf(value)) return sign + "inf";
-    if (value == 0) return sign + "0";
+    std::string text = std::signbit(value) ? "-" : "";
+    if (std::isinf(value)) return text.append("inf");
+    if (value == 0) return text.append("0");
     std::string digits;
     int exponent = 0;
     ShortestDigits(std::fabs(value), digits, exponent);
-    const int count = static_cast<int>(digits.size());
+    const std::size_t count = digits.size();
 
-    std::string scientific = digits.substr(0, 1);
-    if (count > 1) scientific += "." + digits.substr(1);
+    // (built by appending: GCC 12 warns falsely about literal + string at -O3)
+    std::string scientific(1, digits[0]);
+    if (count > 1) scientific.append(1, '.').append(digits, 1, std::string::npos);
     char power[16];
     std::snprintf(power, sizeof power, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    scientific += power;
+    scientific.append(power);
 
     std::string fixed;
     if (exponent < 0) {
-        fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    } else if (exponent + 1 >= count) {
+        fixed.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
+    } else if (static_cast<std::size_t>(exponent) + 1 >= count) {
         // A whole number is written with all its digits, as printf writes it.
         std::vector<char> whole(static_cast<std::size_t>(exponent) + 8);
         std::snprintf(whole.data(), whole.size(), "%.0f", std::fabs(static_cast<double>(value)));
         fixed = whole.data();
     } else {
-        fixed = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-                digits.substr(static_cast<std::size_t>(exponent + 1));
+        const auto point = static_cast<std::size_t>(exponent) + 1;
+        fixed.append(digits, 0, point).append(1, '.').append(digits, point, std::string::npos);
     }
-    return sign + (scientific.size() < fixed.size() ? scientific : fixed);
+    return text.append(scientific.size() < fixed.size() ? scientific : fixed);
 }
 
 }  // namespace
