@@ -264,6 +264,42 @@ test('a phone-shaped page is filled by the game, a touch shoots, a hidden tab pa
   await context.close();
 });
 
+test('a desktop page shows a loading bar that fills, then plays by mouse', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await context.newPage();
+  // Every width the bar takes while the program and its data arrive.
+  await page.addInitScript(() => {
+    window.loadingWidths = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const fill = document.getElementById('fill');
+      new MutationObserver(() => window.loadingWidths.push(parseFloat(fill.style.width)))
+          .observe(fill, { attributes: true, attributeFilter: ['style'] });
+    });
+  });
+  await page.goto(pageUrl({ args: ['--seed', SEED, '--frames', '600', '--trace', '/tmp/trace.jsonl'] }));
+  await page.waitForFunction(() => window.parbounce.frames > 60, null, { timeout: RUN_TIMEOUT_MS });
+  const widths = await page.evaluate(() => window.loadingWidths);
+  assert.ok(widths.some(w => w > 0 && w < 100), `the bar never stood between empty and full: ${widths}`);
+  assert.equal(widths.at(-1), 100);
+  for (let i = 1; i < widths.length; ++i) assert.ok(widths[i] >= widths[i - 1], `the bar went back: ${widths}`);
+  // Gone once the game draws.
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display), 'none');
+
+  // A held click charges the shot and its release strikes the ball.
+  await page.mouse.move(640, 420);
+  await page.mouse.down();
+  const held = await page.evaluate(() => window.parbounce.frames);
+  await page.waitForFunction(n => window.parbounce.frames > n + 15, held, { timeout: 20000 });
+  await page.mouse.up();
+  await page.waitForFunction(() => ['exited', 'failed'].includes(window.parbounce.status), null,
+                             { timeout: RUN_TIMEOUT_MS });
+  assert.equal(await page.evaluate(() => window.parbounce.exitStatus), 0);
+  const trace = (await readGameFile(page, '/tmp/trace.jsonl')).toString('utf8');
+  assert.match(trace, /"machine":"Cursor","state":"Power"/);
+  assert.match(trace, /"machine":"Ball","state":"Punched"/);
+  await context.close();
+});
+
 test('the HTTP client goes through the browser: answers, caps, timeouts, CORS', async () => {
   const probeDir = path.join(path.dirname(site), 'probe');
   assert.ok(fs.existsSync(path.join(probeDir, 'parbounce-http-probe.wasm')), `no probe in ${probeDir}`);
