@@ -55,14 +55,20 @@
     return args;
   }
 
-  // Fetches `url` whole, reporting bytes as they arrive.
-  async function fetchBytes(url, progress) {
+  // Asks for `url`; its length is known once the answer's headers are in.
+  async function request(url, progress) {
     const response = await fetch(url);
     if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
     progress.total = Number(response.headers.get('Content-Length')) || 0;
+    return response;
+  }
+
+  // Reads an answer's body whole, reporting bytes as they arrive.
+  async function readBytes(response, progress) {
     if (!response.body) {
       const whole = await response.arrayBuffer();
       progress.got = progress.total = whole.byteLength;
+      showProgress();
       return whole;
     }
     const reader = response.body.getReader();
@@ -81,11 +87,13 @@
   }
 
   const downloads = [{ got: 0, total: 0 }, { got: 0, total: 0 }];
+  let shownShare = 0;
   function showProgress() {
     const got = downloads.reduce((s, d) => s + d.got, 0);
     const total = downloads.reduce((s, d) => s + d.total, 0);
-    const share = total > 0 ? Math.min(1, got / total) : 0;
-    fill.style.width = (share * 100).toFixed(1) + '%';
+    // Never back: an answer without a length, or a body longer than announced, adds to the total.
+    shownShare = Math.max(shownShare, total > 0 ? Math.min(1, got / total) : 0);
+    fill.style.width = (shownShare * 100).toFixed(1) + '%';
     message.textContent = `Loading… ${(got / 1048576).toFixed(1)} MB` +
                           (total > 0 ? ` of ${(total / 1048576).toFixed(1)} MB` : '');
   }
@@ -149,8 +157,10 @@
   async function start() {
     let wasm, data;
     try {
-      [wasm, data] = await Promise.all([fetchBytes('parbounce.wasm', downloads[0]),
-                                        fetchBytes('parbounce.data', downloads[1])]);
+      // Both lengths first, so the bar measures against the whole from the start.
+      const answers = await Promise.all([request('parbounce.wasm', downloads[0]),
+                                         request('parbounce.data', downloads[1])]);
+      [wasm, data] = await Promise.all(answers.map((a, i) => readBytes(a, downloads[i])));
     } catch (e) {
       fail('The game could not be loaded: ' + e.message);
       return;
