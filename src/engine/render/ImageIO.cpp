@@ -156,6 +156,32 @@ std::optional<RgbaImage> LoadPng(const std::string& path, std::string* error) {
     return ImageFromSurface(loaded.get(), error);
 }
 
+namespace {
+
+/// Whether every chunk after the signature lies inside `bytes`, up to the closing IEND. The
+/// decoder reads a chunk's declared length even past the end of the data (and can spin there).
+bool ChunksFit(std::span<const std::uint8_t> bytes, std::string* error) {
+    auto be32 = [&](std::size_t at) {
+        return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+               (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+    };
+    std::size_t at = 8;  // after the signature
+    while (bytes.size() - at >= 12) {
+        std::size_t length = be32(at);
+        if (length > bytes.size() - at - 12) {
+            SetError(error, "a chunk of the image data runs past their end");
+            return false;
+        }
+        bool last = std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0;
+        at += 12 + length;  // length, type, data, CRC
+        if (last) return true;
+    }
+    SetError(error, "the image data end before their closing chunk");
+    return false;
+}
+
+}  // namespace
+
 std::optional<RgbaImage> DecodePng(std::span<const std::uint8_t> bytes, std::string* error) {
     if (bytes.empty()) {
         SetError(error, "no image data");
@@ -166,7 +192,7 @@ std::optional<RgbaImage> DecodePng(std::span<const std::uint8_t> bytes, std::str
                  "the image data are larger than " + std::to_string(kMaxImageFileBytes) + " bytes");
         return std::nullopt;
     }
-    if (!CheckPngHeader(bytes, error)) return std::nullopt;
+    if (!CheckPngHeader(bytes, error) || !ChunksFit(bytes, error)) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
         SetError(error, std::string("cannot read the image data: ") + SDL_GetError());

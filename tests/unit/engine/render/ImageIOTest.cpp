@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/render/ImageIO.h"
 #include "engine/render/Texture.h"
@@ -64,6 +65,24 @@ TEST(ImageIO, BadInputIsAnErrorNotACrash) {
     RgbaImage broken = Pattern();
     broken.pixels.resize(3);
     EXPECT_FALSE(EncodePng(broken, &error));
+}
+
+TEST(ImageIO, ImageDataWhoseChunksDoNotFitAreRefusedBeforeDecoding) {
+    auto bytes = EncodePng(Pattern());
+    ASSERT_TRUE(bytes);
+    // The first chunk after IHDR (at 33) declared far longer than the data; the data cut short
+    // of IEND; the data cut inside a chunk's own header.
+    std::vector<std::uint8_t> huge = *bytes;
+    huge[33] = 0x40;
+    std::vector<std::uint8_t> noEnd(bytes->begin(), bytes->end() - 12);
+    std::vector<std::uint8_t> cutHeader(bytes->begin(), bytes->begin() + 38);
+    for (const auto* data : {&huge, &noEnd, &cutHeader}) {
+        std::string error;
+        EXPECT_FALSE(DecodePng(*data, &error));
+        EXPECT_NE(error.find("image data"), std::string::npos) << error;
+    }
+    // Whole data still decode.
+    EXPECT_TRUE(DecodePng(*bytes));
 }
 
 TEST(ImageIO, FillRectClipsToTheImage) {
