@@ -87,6 +87,13 @@ add_test(NAME levels_validate_shipped
   COMMAND ${LEVELS_TOOL} validate --assets ${CMAKE_SOURCE_DIR}/assets)
 set_tests_properties(levels_templates_up_to_date levels_validate_shipped
   PROPERTIES ENVIRONMENT "${PARBOUNCE_TEST_ENV}")
+# Every hole fits the wide phone shapes (19.5:9, 21:9), a 4:3 tablet and a phone held upright.
+foreach(size 2340x1080 2520x1080 1024x768 1080x2340)
+  add_test(NAME levels_validate_shipped_${size}
+    COMMAND ${LEVELS_TOOL} validate --assets ${CMAKE_SOURCE_DIR}/assets --size ${size})
+  set_tests_properties(levels_validate_shipped_${size}
+    PROPERTIES ENVIRONMENT "${PARBOUNCE_TEST_ENV}")
+endforeach()
 set(LEVELS_BROKEN ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/levels/broken)
 foreach(check
     "NoHolder|Levels/NoHolder: 'FieldPartsHolder' isn't exist in level: NoHolder"
