@@ -74,10 +74,12 @@ std::shared_ptr<AudioClip> AudioSystem::LoadClip(std::string_view name) {
     auto found = clips_.find(std::string(name));
     if (found != clips_.end()) return found->second;
     std::shared_ptr<AudioClip> clip;
-    if (!open_) {
-        log_.Error("cannot load the sound \"" + std::string(name) + "\": no audio device");
-    } else if (auto path = resources_.FindFile(name, {".wav", ".ogg"})) {
-        if (Mix_Chunk* chunk = Mix_LoadWAV(path->c_str())) {
+    if (auto path = resources_.FindFile(name, {".wav", ".ogg"})) {
+        if (!open_) {
+            // Without a device (said once at start) a sound is a silent clip: it plays as
+            // nothing, and whoever plays it need not know.
+            clip = std::make_shared<AudioClip>(std::string(name), nullptr, 0.0f);
+        } else if (Mix_Chunk* chunk = Mix_LoadWAV(path->c_str())) {
             float seconds =
                 bytesPerSecond_ > 0 ? static_cast<float>(chunk->alen) / bytesPerSecond_ : 0;
             clip = std::make_shared<AudioClip>(std::string(name), chunk, seconds);

@@ -28,6 +28,9 @@ DesktopAnalytics::DesktopAnalytics(Log& log, Options options,
     : log_(log), options_(std::move(options)), clock_(std::move(clock)) {}
 
 DesktopAnalytics::~DesktopAnalytics() {
+#ifdef __EMSCRIPTEN__
+    WorkInline();
+#endif
     if (worker_.joinable()) {
         {
             std::lock_guard lock(mutex_);
@@ -40,7 +43,30 @@ DesktopAnalytics::~DesktopAnalytics() {
 }
 
 void DesktopAnalytics::EnsureWorker() {
+#ifndef __EMSCRIPTEN__
     if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
+#endif
+}
+
+void DesktopAnalytics::WorkInline() {
+    std::vector<AnalyticsRecord> records;
+    std::vector<DependencyCallback> checks;
+    {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty() && checks_.empty()) return;
+        records.swap(queue_);
+        checks.swap(checks_);
+    }
+    long long taken = static_cast<long long>(records.size());
+    if (!checks.empty()) {
+        AnalyticsStatus status =
+            OpenStore() ? AnalyticsStatus::Available : AnalyticsStatus::StorageUnavailable;
+        for (DependencyCallback& done : checks) done(status);
+    }
+    if (!records.empty()) WriteRecords(records);
+    std::lock_guard lock(mutex_);
+    writtenCount_ += taken;
+    checksDone_ += static_cast<long long>(checks.size());
 }
 
 void DesktopAnalytics::CheckDependenciesAsync(DependencyCallback done) {
@@ -91,10 +117,17 @@ void DesktopAnalytics::SetUserProperty(std::string_view name, std::string_view v
 }
 
 void DesktopAnalytics::Pump() {
+#ifdef __EMSCRIPTEN__
+    WorkInline();
+#endif
     if (hasReports_.load(std::memory_order_acquire)) DeliverReports();
 }
 
 void DesktopAnalytics::Flush() {
+#ifdef __EMSCRIPTEN__
+    WorkInline();
+    DeliverReports();
+#endif
     if (!worker_.joinable()) return;
     std::unique_lock lock(mutex_);
     long long records = queuedCount_;

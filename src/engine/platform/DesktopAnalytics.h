@@ -2,8 +2,10 @@
 // Analytics on a desktop: every event and user property goes into the local event store
 // (AnalyticsEventStore, <data-dir>/analytics.sqlite3). The store lives on a worker thread of
 // its own: the main thread only stamps and queues what it logs, so no frame waits on the disk.
-// The worker opens the store on first use; the dependency check reports Available once it is
-// open and StorageUnavailable when it cannot be opened (the events are then dropped).
+// A browser has no threads: there the work is done on the main thread at the next Pump (the
+// store's file lives in memory). The worker opens the store on first use; the dependency check
+// reports Available once it is open and StorageUnavailable when it cannot be opened (the events are
+// then dropped).
 
 #include <atomic>
 #include <chrono>
@@ -55,6 +57,8 @@ class DesktopAnalytics final : public AnalyticsService {
   private:
     void Queue(AnalyticsRecord record);
     void EnsureWorker();
+    /// The web build's worker: writes what is queued and answers the checks, here and now.
+    void WorkInline();
     void Run();
     /// Worker: opens the store once; false when it cannot be used.
     bool OpenStore();

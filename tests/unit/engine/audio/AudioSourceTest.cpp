@@ -7,6 +7,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/platform/Log.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/ContentError.h"
 #include "engine/scene/PrefabLoader.h"
 #include "engine/scene/Scene.h"
@@ -37,6 +39,22 @@ void WriteWav(const std::filesystem::path& path, float seconds) {
     u32(samples * 2);
     for (std::uint32_t i = 0; i < samples; ++i)
         u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.06))));
+}
+
+TEST(AudioSystem, WithoutADeviceASoundIsASilentClipAndAMissingOneAnError) {
+    test::TempDir assets;
+    WriteWav(assets.path() / "Resources/Sounds/tick.wav", 0.1f);
+    Log log;
+    LogCapture capture(log);
+    Resources resources(log, assets.str());
+    AudioSystem audio(log, resources, false);
+    auto tick = audio.LoadClip("Sounds/tick");
+    ASSERT_TRUE(tick);
+    EXPECT_EQ(tick->chunk(), nullptr);
+    EXPECT_LT(audio.Start(tick, false, 1.0f, true).channel, 0);
+    EXPECT_FALSE(capture.Contains(LogLevel::Error, "tick"));
+    EXPECT_FALSE(audio.LoadClip("Sounds/none"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "Sounds/none"));
 }
 
 class AudioFixture : public ::testing::Test {
