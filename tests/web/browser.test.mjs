@@ -213,6 +213,9 @@ test('autoplay goes past level 3 and a reload keeps the best level', async () =>
   assert.ok(holes >= 2, `autoplay holed out ${holes} times in 1000 frames:\n` + state.log.slice(-15).join('\n'));
   const best = await storedBestLevel(page);
   assert.ok(best >= 3, `best level ${best} after ${holes} holes`);
+  // Nothing the game does in a page fails (sounds, analytics, the autoplayer's own engine).
+  const errors = state.log.filter(l => /^\[error\]/.test(l));
+  assert.deepEqual(errors.slice(0, 10), [], `${errors.length} errors in the log`);
 
   // The page loaded again in the same browser profile: the store comes back from IndexedDB.
   const again = await play(page, { args: ['--seed', SEED, '--frames', '30'] });
