@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/NumberText.h"
 #include "engine/render/RenderDevice.h"
 
@@ -53,6 +54,11 @@ std::string UsageText() {
            "                          interstitial test line\n"
            "  --record FILE           write this run's input as an --input script\n"
            "  --log-file FILE         also write the log to FILE\n"
+           "  --analytics-collector URL\n"
+           "                          also send analytics events to this http(s) address\n"
+           "                          (default: they stay in analytics.sqlite3)\n"
+           "  --analytics-max-events N\n"
+           "                          keep at most N analytics events (default 10000)\n"
            "  --version               print the version and exit\n"
            "  --help                  print this text and exit\n"
            "\n"
@@ -129,6 +135,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--record") {
             if (!value(v) || v.empty()) return fail("--record needs a file");
             cl.engine.recordFile = v;
+        } else if (a == "--analytics-collector") {
+            std::string why;
+            if (!value(v)) return fail("--analytics-collector needs an http or https address");
+            if (!HttpClient::IsAllowedUrl(v, &why))
+                return fail("--analytics-collector: \"" + v + "\" is not usable: " + why);
+            cl.engine.analyticsCollector = v;
+        } else if (a == "--analytics-max-events") {
+            long long n;
+            if (!value(v)) return fail("--analytics-max-events needs a number");
+            if (!ParseLong(v, n) || n < 1 || n > 10'000'000)
+                return fail("--analytics-max-events: \"" + v +
+                            "\" is not a count between 1 and 10000000");
+            cl.engine.analyticsMaxEvents = n;
         } else if (a == "--log-file") {
             if (!value(v) || v.empty()) return fail("--log-file needs a file");
             cl.engine.logFile = v;

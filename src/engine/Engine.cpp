@@ -101,7 +101,10 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
         DesktopAnalytics::Options analytics;
         analytics.storePath = app_->persistentDataPath() + "/analytics.sqlite3";
         analytics.maxEvents = options_.analyticsMaxEvents;
-        analytics_ = std::make_shared<DesktopAnalytics>(log_, std::move(analytics), clock_);
+        analytics.upload.collectorUrl = options_.analyticsCollector;
+        analytics.appVersion = std::string(Application::version());
+        analytics_ = std::make_shared<DesktopAnalytics>(log_, std::move(analytics), clock_,
+                                                        network_, http_.get());
     }
     random_ = std::make_unique<Random>(options_.seed ? *options_.seed : ClockSeed());
     trace_ = std::make_unique<Trace>(time_);
@@ -148,14 +151,15 @@ void Engine::SetGamesService(std::unique_ptr<GamesService> games) {
 }
 
 void Engine::ReleaseDevices() {
+    // Before the HTTP client: its upload in flight is cancelled; its worker writes what is
+    // queued before it stops.
+    analytics_.reset();
     http_.reset();
     screenCapture_.reset();
     textRenderer_.reset();
     renderAssets_.reset();
     render_.reset();
     audio_.reset();
-    // Its worker writes what is queued before it stops.
-    analytics_.reset();
     store_.reset();
     SDL_Quit();
     // The headless drivers chosen above must not outlive this engine: a windowed engine made

@@ -66,6 +66,9 @@ struct EngineOptions {
 
     /// Past this many events the analytics store drops the oldest.
     long long analyticsMaxEvents = 10000;
+    /// http(s) address that analytics batches are POSTed to; empty (the default): the events
+    /// stay in the local store.
+    std::string analyticsCollector;
     /// Services that tests replace; empty: the device's clock, its network interfaces, and
     /// the local analytics store (<data-dir>/analytics.sqlite3).
     std::shared_ptr<WallClock> clock;
@@ -75,13 +78,13 @@ struct EngineOptions {
 
 /// The game's per-frame calls, made by the frame loop at step 4.
 class FrameHooks {
-public:
+  public:
     virtual ~FrameHooks() = default;
     virtual void Tick() = 0;
 };
 
 class Engine {
-public:
+  public:
     /// Creates every service. Throws std::runtime_error when a device cannot be opened.
     explicit Engine(EngineOptions options);
     ~Engine();
@@ -147,7 +150,7 @@ public:
     /// F11 and Alt+Enter: fullscreen on or off, remembered for the next start. Nothing headless.
     void ToggleFullscreen();
 
-private:
+  private:
     EngineOptions options_;
     Log log_;
     Time time_;

@@ -12,6 +12,7 @@
 #include "engine/platform/DateLocale.h"
 #include "engine/platform/DesktopAnalytics.h"
 #include "engine/platform/FixedWallClock.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/ScriptedNetworkMonitor.h"
 #include "engine/store/Store.h"
 #include "support/TestSupport.h"
@@ -24,6 +25,9 @@ using namespace std::chrono;
 struct AnalyticsRuns : ::testing::Test {
     test::TempDir data;
     std::shared_ptr<ScriptedNetworkMonitor> network = std::make_shared<ScriptedNetworkMonitor>();
+    /// For the tests' own look at the store.
+    Log quiet;
+    AnalyticsRuns() { quiet.SetStderr(false); }
 
     EngineOptions Options(local_seconds now) {
         EngineOptions o;
@@ -51,7 +55,7 @@ struct AnalyticsRuns : ::testing::Test {
     }
     std::vector<std::string> EventLines() {
         std::vector<std::string> lines;
-        AnalyticsEventStore store(data.str() + "/analytics.sqlite3", 100);
+        AnalyticsEventStore store(quiet, data.str() + "/analytics.sqlite3", 100);
         for (const auto& e : store.Events()) {
             std::string line = e.name;
             for (const auto& p : e.params) line += " " + p.name + "=" + p.ValueText();
@@ -60,7 +64,7 @@ struct AnalyticsRuns : ::testing::Test {
         return lines;
     }
     std::vector<std::pair<std::string, std::string>> Properties() {
-        return AnalyticsEventStore(data.str() + "/analytics.sqlite3", 100).UserProperties();
+        return AnalyticsEventStore(quiet, data.str() + "/analytics.sqlite3", 100).UserProperties();
     }
 };
 

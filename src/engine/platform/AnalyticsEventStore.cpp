@@ -2,15 +2,16 @@
 
 #include <sqlite3.h>
 
-#include <ctime>
-#include <filesystem>
 #include <random>
+
+#include "engine/store/SqliteDatabase.h"
 
 namespace pb {
 
 namespace {
 
-constexpr const char* kSchema = R"sql(
+// Made once the file is known to be this store (or empty).
+constexpr const char* kTables = R"sql(
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS events(
     id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -18,7 +19,6 @@ CREATE TABLE IF NOT EXISTS events(
     name TEXT NOT NULL,
     batch INTEGER,
     sent TEXT);
-CREATE INDEX IF NOT EXISTS events_unsent ON events(batch, id) WHERE sent IS NULL;
 CREATE TABLE IF NOT EXISTS event_params(
     event INTEGER NOT NULL REFERENCES events(id) ON DELETE CASCADE,
     position INTEGER NOT NULL,
@@ -29,6 +29,11 @@ CREATE TABLE IF NOT EXISTS user_properties(
     name TEXT PRIMARY KEY NOT NULL,
     value TEXT NOT NULL,
     time TEXT NOT NULL) WITHOUT ROWID;
+)sql";
+
+constexpr const char* kExtras = R"sql(
+PRAGMA foreign_keys=ON;
+CREATE INDEX IF NOT EXISTS events_unsent ON events(batch, id) WHERE sent IS NULL;
 CREATE VIEW IF NOT EXISTS event_list AS
     SELECT e.id, e.time, e.name,
            (SELECT group_concat(name || '=' || value, ' ')
@@ -38,13 +43,55 @@ CREATE VIEW IF NOT EXISTS event_list AS
       FROM events e;
 )sql";
 
-std::string Timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-    return text;
+std::string Columns(sqlite3* db, const char* table) {
+    std::string sql =
+        std::string("SELECT ifnull(group_concat(name), '') FROM pragma_table_info('") + table +
+        "');";
+    sqlite3_stmt* s = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(s, 0);
+        if (text) out = reinterpret_cast<const char*>(text);
+    }
+    sqlite3_finalize(s);
+    return out;
+}
+
+/// Why `db` is not this store (another program's database); empty when it is this store or
+/// still empty. Nothing is written before this says yes.
+std::string CheckShape(sqlite3* db) {
+    struct Table {
+        const char* name;
+        const char* columns;
+    };
+    const Table ours[] = {{"meta", "key,value"},
+                          {"events", "id,time,name,batch,sent"},
+                          {"event_params", "event,position,name,value"},
+                          {"user_properties", "name,value,time"}};
+    sqlite3_stmt* s = nullptr;
+    std::string foreign;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                           "LIKE 'sqlite_%';",
+                           -1, &s, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return "its tables cannot be listed";
+    }
+    while (sqlite3_step(s) == SQLITE_ROW && foreign.empty()) {
+        std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        bool known = false;
+        for (const Table& t : ours) known = known || name == t.name;
+        if (!known) foreign = name;
+    }
+    sqlite3_finalize(s);
+    if (!foreign.empty()) return "it holds a table " + foreign + " of another program";
+    for (const Table& t : ours) {
+        std::string columns = Columns(db, t.name);
+        if (!columns.empty() && columns != t.columns)
+            return std::string("its ") + t.name + " table is not of this store";
+    }
+    return {};
 }
 
 std::string NewInstallId() {
@@ -125,45 +172,56 @@ class AnalyticsEventStore::Statement {
     sqlite3_stmt* s_ = nullptr;
 };
 
-void AnalyticsEventStore::DbCloser::operator()(sqlite3* db) const { sqlite3_close(db); }
-
-AnalyticsEventStore::AnalyticsEventStore(std::string path, long long maxEvents)
+AnalyticsEventStore::AnalyticsEventStore(Log& log, std::string path, long long maxEvents,
+                                         std::chrono::milliseconds lockWait)
     : path_(std::move(path)), maxEvents_(maxEvents < 1 ? 1 : maxEvents) {
-    std::string error;
-    bool damaged = false;
-    if (Open(error, damaged)) return;
-    db_.reset();
-    if (!damaged) throw AnalyticsStoreError("the analytics store " + path_ + ": " + error);
-    SetAside(error);
-    if (!Open(error, damaged)) {
-        db_.reset();
-        throw AnalyticsStoreError("the analytics store " + path_ + " cannot be made: " + error);
+    SqliteDatabase::Options options;
+    options.path = path_;
+    options.what = "analytics events";
+    options.checkSchema = CheckShape;
+    options.lockWait = lockWait;
+    // The worker is the one waiting on a write, never a frame.
+    options.writeWait = std::chrono::milliseconds(1000);
+    try {
+        file_ = std::make_unique<SqliteDatabase>(log, std::move(options));
+    } catch (const std::exception& e) {
+        throw AnalyticsStoreError("the analytics store " + path_ + ": " + e.what());
+    }
+    // A file kept for a passing fault is left alone: analytics stay off for this run.
+    if (!file_->onFile() || !file_->persistent())
+        throw AnalyticsStoreError(
+            "the analytics store " + path_ + " cannot be written (" +
+            std::string(DescribeDbProblem(file_->problem())) +
+            (file_->problemDetail().empty() ? "" : ": " + file_->problemDetail()) + ")");
+    try {
+        Exec(kTables);
+        Exec(kExtras);
+        Transaction([&] {
+            Statement get(db(), "SELECT value FROM meta WHERE key = 'install_id';");
+            if (get.Step()) {
+                installId_ = get.Text(0);
+                return;
+            }
+            installId_ = NewInstallId();
+            Statement put(db(), "INSERT INTO meta(key, value) VALUES('install_id', ?1);");
+            put.Bind(1, std::string_view(installId_)).Run();
+        });
+    } catch (const AnalyticsStoreError& e) {
+        throw AnalyticsStoreError("the analytics store " + path_ + ": " + e.what());
     }
 }
 
 AnalyticsEventStore::~AnalyticsEventStore() = default;
 
-void AnalyticsEventStore::SetAside(const std::string& error) {
-    std::string base = path_ + ".broken-" + Timestamp();
-    std::string aside = base;
-    std::error_code ec;
-    for (int n = 1; std::filesystem::exists(aside, ec); ++n) aside = base + "-" + std::to_string(n);
-    std::filesystem::rename(path_, aside, ec);
-    if (ec)
-        throw AnalyticsStoreError("the analytics store " + path_ + " is damaged (" + error +
-                                  ") and cannot be moved aside: " + ec.message());
-    // Its journal goes with it, or SQLite would apply it to the fresh file.
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        std::error_code ignored;
-        if (std::filesystem::exists(path_ + suffix, ignored))
-            std::filesystem::rename(path_ + suffix, aside + suffix, ignored);
-    }
-    setAside_ = aside;
+sqlite3* AnalyticsEventStore::db() const { return file_->handle(); }
+
+const std::optional<std::string>& AnalyticsEventStore::setAsidePath() const {
+    return file_->setAsidePath();
 }
 
 void AnalyticsEventStore::Exec(const char* sql) {
     char* msg = nullptr;
-    int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, &msg);
+    int rc = sqlite3_exec(db(), sql, nullptr, nullptr, &msg);
     if (rc != SQLITE_OK) {
         std::string error = msg ? msg : sqlite3_errstr(rc);
         sqlite3_free(msg);
@@ -171,87 +229,40 @@ void AnalyticsEventStore::Exec(const char* sql) {
     }
 }
 
-bool AnalyticsEventStore::Open(std::string& error, bool& damaged) {
-    damaged = false;
-    sqlite3* raw = nullptr;
-    int rc =
-        sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    db_.reset(raw);
-    if (rc != SQLITE_OK) {
-        error = raw ? sqlite3_errmsg(raw) : "out of memory";
-        return false;
-    }
-    sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, 1000);
-    auto fail = [&](int code, std::string text) {
-        int primary = code & 0xff;
-        damaged = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-        error = std::move(text);
-        return false;
-    };
-    char* msg = nullptr;
-    rc = sqlite3_exec(raw,
-                      "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
-                      "PRAGMA foreign_keys=ON;",
-                      nullptr, nullptr, &msg);
-    if (rc != SQLITE_OK) {
-        std::string text = msg ? msg : sqlite3_errstr(rc);
-        sqlite3_free(msg);
-        return fail(sqlite3_extended_errcode(raw), text);
-    }
-    bool healthy = false;
-    rc = sqlite3_exec(
-        raw, "PRAGMA quick_check;",
-        [](void* out, int, char** values, char**) {
-            *static_cast<bool*>(out) = values[0] && std::string_view(values[0]) == "ok";
-            return 0;
-        },
-        &healthy, &msg);
-    if (rc != SQLITE_OK || !healthy) {
-        std::string text = msg ? msg : rc != SQLITE_OK ? sqlite3_errstr(rc) : "damaged";
-        sqlite3_free(msg);
-        return fail(rc != SQLITE_OK ? sqlite3_extended_errcode(raw) : SQLITE_CORRUPT, text);
-    }
+template <class F>
+void AnalyticsEventStore::Transaction(F write) {
     try {
         Exec("BEGIN IMMEDIATE;");
-        // Another database that merely shares a table name is not ours.
-        {
-            Statement columns(raw,
-                              "SELECT ifnull(group_concat(name), '') FROM "
-                              "pragma_table_info('events');");
-            std::string names = columns.Step() ? columns.Text(0) : "";
-            if (!names.empty() && names != "id,time,name,batch,sent") {
-                Exec("ROLLBACK;");
-                return fail(SQLITE_NOTADB, "its events table is not of this store");
-            }
-        }
-        Exec(kSchema);
-        Statement get(raw, "SELECT value FROM meta WHERE key = 'install_id';");
-        if (get.Step()) {
-            installId_ = get.Text(0);
-        } else {
-            installId_ = NewInstallId();
-            Statement put(raw, "INSERT INTO meta(key, value) VALUES('install_id', ?1);");
-            put.Bind(1, std::string_view(installId_)).Run();
-        }
+    } catch (const AnalyticsStoreError& e) {
+        file_->NoteWriteFailure(sqlite3_extended_errcode(db()), e.what());
+        throw;
+    }
+    try {
+        write();
         Exec("COMMIT;");
     } catch (const AnalyticsStoreError& e) {
-        sqlite3_exec(raw, "ROLLBACK;", nullptr, nullptr, nullptr);
-        return fail(sqlite3_extended_errcode(raw), e.what());
+        int code = sqlite3_extended_errcode(db());
+        sqlite3_exec(db(), "ROLLBACK;", nullptr, nullptr, nullptr);
+        file_->NoteWriteFailure(code, e.what());
+        throw;
     }
-    return true;
+    if (file_->problem() != DbProblem::None) file_->NoteSaved();
+}
+
+bool AnalyticsEventStore::ReadyToWrite() {
+    if (file_->problem() == DbProblem::None) return true;
+    return file_->RetryDue() && file_->Reconnect();
 }
 
 void AnalyticsEventStore::Append(std::span<const AnalyticsRecord> records) {
     if (records.empty()) return;
-    sqlite3* db = db_.get();
-    Exec("BEGIN IMMEDIATE;");
-    try {
-        Statement event(db, "INSERT INTO events(time, name) VALUES(?1, ?2);");
-        Statement param(db,
+    Transaction([&] {
+        sqlite3* d = db();
+        Statement event(d, "INSERT INTO events(time, name) VALUES(?1, ?2);");
+        Statement param(d,
                         "INSERT INTO event_params(event, position, name, value) "
                         "VALUES(?1, ?2, ?3, ?4);");
-        Statement property(db,
+        Statement property(d,
                            "INSERT INTO user_properties(name, value, time) VALUES(?1, ?2, ?3) "
                            "ON CONFLICT(name) DO UPDATE SET value = excluded.value, "
                            "time = excluded.time;");
@@ -264,7 +275,7 @@ void AnalyticsEventStore::Append(std::span<const AnalyticsRecord> records) {
                 continue;
             }
             event.Bind(1, std::string_view(r.time)).Bind(2, std::string_view(r.name)).Run();
-            long long id = sqlite3_last_insert_rowid(db);
+            long long id = sqlite3_last_insert_rowid(d);
             for (size_t i = 0; i < r.params.size(); ++i)
                 param.Bind(1, id)
                     .Bind(2, static_cast<long long>(i))
@@ -272,20 +283,16 @@ void AnalyticsEventStore::Append(std::span<const AnalyticsRecord> records) {
                     .Bind(4, r.params[i].value)
                     .Run();
         }
-        Statement trim(db,
+        Statement trim(d,
                        "DELETE FROM events WHERE id <= (SELECT id FROM events ORDER BY id DESC "
                        "LIMIT 1 OFFSET ?1);");
         trim.Bind(1, maxEvents_).Run();
-        Exec("COMMIT;");
-    } catch (const AnalyticsStoreError&) {
-        sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
 }
 
 std::vector<AnalyticsEventStore::StoredEvent> AnalyticsEventStore::SelectEvents(
     const char* sql, long long arg, long long limit) const {
-    sqlite3* db = db_.get();
+    sqlite3* db = this->db();
     Statement select(db, sql);
     select.Bind(1, arg).Bind(2, limit);
     std::vector<StoredEvent> events;
@@ -301,7 +308,7 @@ std::vector<AnalyticsEventStore::StoredEvent> AnalyticsEventStore::SelectEvents(
 }
 
 std::optional<AnalyticsEventStore::Batch> AnalyticsEventStore::NextBatch(int maxEvents) {
-    sqlite3* db = db_.get();
+    sqlite3* db = this->db();
     {
         // A batch given out before (perhaps by a run that was killed) goes again as it was.
         Statement open(db,
@@ -314,16 +321,13 @@ std::optional<AnalyticsEventStore::Batch> AnalyticsEventStore::NextBatch(int max
                                           id, -1)};
         }
     }
-    Exec("BEGIN IMMEDIATE;");
-    try {
+    std::optional<Batch> result;
+    Transaction([&] {
         std::vector<StoredEvent> events = SelectEvents(
             "SELECT id, time, name FROM events WHERE sent IS NULL AND batch IS NULL "
             "AND id > ?1 ORDER BY id LIMIT ?2;",
             0, maxEvents < 1 ? 1 : maxEvents);
-        if (events.empty()) {
-            Exec("COMMIT;");
-            return std::nullopt;
-        }
+        if (events.empty()) return;
         long long id = 1;
         {
             Statement next(db, "SELECT value FROM meta WHERE key = 'next_batch';");
@@ -337,33 +341,32 @@ std::optional<AnalyticsEventStore::Batch> AnalyticsEventStore::NextBatch(int max
                        "UPDATE events SET batch = ?1 WHERE id BETWEEN ?2 AND ?3 "
                        "AND sent IS NULL AND batch IS NULL;");
         mark.Bind(1, id).Bind(2, events.front().id).Bind(3, events.back().id).Run();
-        Exec("COMMIT;");
-        return Batch{id, std::move(events)};
-    } catch (const AnalyticsStoreError&) {
-        sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
-        throw;
-    }
+        result = Batch{id, std::move(events)};
+    });
+    return result;
 }
 
 void AnalyticsEventStore::MarkSent(long long batchId, std::string_view time) {
-    Statement mark(db_.get(), "UPDATE events SET sent = ?2 WHERE batch = ?1 AND sent IS NULL;");
-    mark.Bind(1, batchId).Bind(2, time).Run();
+    Transaction([&] {
+        Statement mark(db(), "UPDATE events SET sent = ?2 WHERE batch = ?1 AND sent IS NULL;");
+        mark.Bind(1, batchId).Bind(2, time).Run();
+    });
 }
 
 std::vector<std::pair<std::string, std::string>> AnalyticsEventStore::UserProperties() const {
-    Statement select(db_.get(), "SELECT name, value FROM user_properties ORDER BY name;");
+    Statement select(db(), "SELECT name, value FROM user_properties ORDER BY name;");
     std::vector<std::pair<std::string, std::string>> out;
     while (select.Step()) out.emplace_back(select.Text(0), select.Text(1));
     return out;
 }
 
 long long AnalyticsEventStore::EventCount() const {
-    Statement count(db_.get(), "SELECT count(*) FROM events;");
+    Statement count(db(), "SELECT count(*) FROM events;");
     return count.Step() ? count.Int(0) : 0;
 }
 
 long long AnalyticsEventStore::UnsentCount() const {
-    Statement count(db_.get(), "SELECT count(*) FROM events WHERE sent IS NULL;");
+    Statement count(db(), "SELECT count(*) FROM events WHERE sent IS NULL;");
     return count.Step() ? count.Int(0) : 0;
 }
 

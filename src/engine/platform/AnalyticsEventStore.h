@@ -11,8 +11,14 @@
 // process killed while a batch is on the way sends that same batch again, and nothing else
 // twice. Past `maxEvents` the oldest events are dropped, sent or not.
 //
-// One thread at a time (the analytics worker).
+// The file is opened by the data folder's policy (SqliteDatabase): only a damaged file is set
+// aside; a lock, a read-only folder, a full disk or an I/O error keeps it as it is, and the
+// store then refuses to open. A write that fails in play is reported once and tried again
+// later (ReadyToWrite).
+//
+// One thread at a time (the analytics worker), with a Log of that thread.
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <span>
@@ -25,9 +31,11 @@
 #include "engine/platform/AnalyticsRecord.h"
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace pb {
+
+class Log;
+class SqliteDatabase;
 
 /// The store cannot be opened or written (lock, full disk, permissions, I/O).
 class AnalyticsStoreError : public std::runtime_error {
@@ -51,22 +59,28 @@ class AnalyticsEventStore {
 
     /// Opens or creates the store at `path`. A file that is not this database (or is damaged)
     /// is renamed aside with a timestamp and replaced by a fresh store (setAsidePath says
-    /// where it went). Any other failure keeps the file and throws AnalyticsStoreError.
-    AnalyticsEventStore(std::string path, long long maxEvents);
+    /// where it went). Any other failure keeps the file and throws AnalyticsStoreError; a lock
+    /// is waited for `lockWait` first. Faults are written to `log`.
+    AnalyticsEventStore(Log& log, std::string path, long long maxEvents,
+                        std::chrono::milliseconds lockWait = std::chrono::milliseconds(1000));
     ~AnalyticsEventStore();
     AnalyticsEventStore(const AnalyticsEventStore&) = delete;
     AnalyticsEventStore& operator=(const AnalyticsEventStore&) = delete;
 
     const std::string& path() const { return path_; }
-    const std::optional<std::string>& setAsidePath() const { return setAside_; }
+    const std::optional<std::string>& setAsidePath() const;
     /// A random identifier made when the store was created; names this installation to a
     /// collector.
     const std::string& installId() const { return installId_; }
     long long maxEvents() const { return maxEvents_; }
 
     /// Writes every record in one transaction, then drops the oldest events past the bound.
-    /// Throws AnalyticsStoreError (and writes nothing) when that fails.
+    /// Throws AnalyticsStoreError (and writes nothing) when that fails; the fault is reported
+    /// once, not at every failure.
     void Append(std::span<const AnalyticsRecord> records);
+    /// False while a write fault is open and its retry is not yet due (or the file still does
+    /// not take writes); then the caller keeps its records for later.
+    bool ReadyToWrite();
 
     /// The batch to send next: the one already on the way (given an id but not sent) if any,
     /// otherwise up to `maxEvents` of the oldest unsent events under a new, committed id.
@@ -83,22 +97,19 @@ class AnalyticsEventStore {
     std::vector<StoredEvent> Events() const;
 
   private:
-    struct DbCloser {
-        void operator()(sqlite3* db) const;
-    };
     class Statement;
 
-    /// Opens `path_` and makes the schema; false with `error` and `damaged` on failure.
-    bool Open(std::string& error, bool& damaged);
-    void SetAside(const std::string& error);
+    sqlite3* db() const;
     void Exec(const char* sql);
+    /// Runs `write` in one transaction; a failure is noted with the policy and rethrown.
+    template <class F>
+    void Transaction(F write);
     std::vector<StoredEvent> SelectEvents(const char* sql, long long arg, long long limit) const;
 
     std::string path_;
     long long maxEvents_;
-    std::optional<std::string> setAside_;
     std::string installId_;
-    std::unique_ptr<sqlite3, DbCloser> db_;
+    std::unique_ptr<SqliteDatabase> file_;
 };
 
 }  // namespace pb

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <ctime>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "engine/platform/AnalyticsEventStore.h"
+#include "engine/platform/NetworkMonitor.h"
 #include "engine/platform/WallClock.h"
 
 namespace pb {
@@ -24,10 +26,42 @@ std::string IsoUtcTime(std::chrono::system_clock::time_point time) {
 }
 
 DesktopAnalytics::DesktopAnalytics(Log& log, Options options,
-                                   std::shared_ptr<const WallClock> clock)
-    : log_(log), options_(std::move(options)), clock_(std::move(clock)) {}
+                                   std::shared_ptr<const WallClock> clock,
+                                   std::shared_ptr<const NetworkMonitor> network, HttpClient* http)
+    : log_(log),
+      options_(std::move(options)),
+      clock_(std::move(clock)),
+      network_(std::move(network)) {
+    workerLog_.SetStderr(false);
+    workerLog_.AddSink([this](const LogLine& line) {
+        if (opening_)
+            openLines_.push_back(line);
+        else
+            Report(line.level, line.text);
+    });
+    if (!http || options_.upload.collectorUrl.empty()) return;
+    uploader_ = std::make_unique<AnalyticsUploader>(
+        log_, *http, options_.upload,
+        [this] {
+            {
+                std::lock_guard lock(mutex_);
+                batchWanted_ = true;
+            }
+            EnsureWorker();
+            wake_.notify_all();
+        },
+        [this](long long batchId) {
+            {
+                std::lock_guard lock(mutex_);
+                sentBatches_.push_back(batchId);
+            }
+            wake_.notify_all();
+        },
+        AnalyticsUploader::Steady::now());
+}
 
 DesktopAnalytics::~DesktopAnalytics() {
+    uploader_.reset();
 #ifdef __EMSCRIPTEN__
     WorkInline();
 #endif
@@ -91,6 +125,7 @@ void DesktopAnalytics::Queue(AnalyticsRecord record) {
         queue_.push_back(std::move(record));
         ++queuedCount_;
     }
+    if (uploader_) uploader_->NoteNewEvents(AnalyticsUploader::Steady::now());
     EnsureWorker();
     wake_.notify_all();
 }
@@ -121,6 +156,18 @@ void DesktopAnalytics::Pump() {
     WorkInline();
 #endif
     if (hasReports_.load(std::memory_order_acquire)) DeliverReports();
+    if (!uploader_) return;
+    AnalyticsUploader::Steady::time_point now = AnalyticsUploader::Steady::now();
+    if (hasPrepared_.load(std::memory_order_acquire)) {
+        std::optional<AnalyticsUpload> upload;
+        {
+            std::lock_guard lock(mutex_);
+            upload.swap(prepared_);
+            hasPrepared_.store(false, std::memory_order_release);
+        }
+        if (upload) uploader_->Prepared(std::move(*upload), now);
+    }
+    uploader_->Step(now);
 }
 
 void DesktopAnalytics::Flush() {
@@ -156,16 +203,21 @@ void DesktopAnalytics::DeliverReports() {
 bool DesktopAnalytics::OpenStore() {
     if (opened_) return store_ != nullptr;
     opened_ = true;
+    // What the opening policy says is passed on when the store opens (a damaged file set
+    // aside); when it does not, one line says why and that analytics stay off.
+    opening_ = true;
     try {
-        store_ = std::make_unique<AnalyticsEventStore>(options_.storePath, options_.maxEvents);
+        store_ = std::make_unique<AnalyticsEventStore>(workerLog_, options_.storePath,
+                                                       options_.maxEvents);
     } catch (const AnalyticsStoreError& e) {
+        opening_ = false;
+        openLines_.clear();
         Report(LogLevel::Error, std::string(e.what()) + "; analytics are not recorded in this run");
         return false;
     }
-    if (store_->setAsidePath())
-        Report(LogLevel::Error, "the analytics store " + options_.storePath +
-                                    " was damaged; it was moved to " + *store_->setAsidePath() +
-                                    " and a fresh one was made");
+    opening_ = false;
+    for (const LogLine& line : openLines_) Report(line.level, line.text);
+    openLines_.clear();
     std::lock_guard lock(mutex_);
     installId_ = store_->installId();
     return true;
@@ -179,29 +231,97 @@ void DesktopAnalytics::WriteRecords(std::vector<AnalyticsRecord>& records) {
                        std::make_move_iterator(unwritten_.end()));
         unwritten_.clear();
     }
+    if (records.empty()) return;
     try {
-        store_->Append(records);
-        if (writeFailing_) Report(LogLevel::Warning, "analytics events are recorded again");
-        writeFailing_ = false;
+        // While a fault is open the records wait for its retry; the store reports the fault
+        // once and says when writes reach the file again.
+        if (store_->ReadyToWrite()) {
+            store_->Append(records);
+            return;
+        }
+    } catch (const AnalyticsStoreError&) {
+    }
+    // Kept for the next try, within the store's own bound.
+    long long excess = static_cast<long long>(records.size()) - options_.maxEvents;
+    if (excess > 0) records.erase(records.begin(), records.begin() + excess);
+    unwritten_ = std::move(records);
+}
+
+AnalyticsUpload DesktopAnalytics::PrepareBatch() {
+    AnalyticsUpload upload;
+    if (!OpenStore()) {
+        upload.kind = AnalyticsUpload::Kind::Unavailable;
+        return upload;
+    }
+    if (network_ && network_->Reachability() == NetworkReachability::NotReachable) {
+        upload.kind = AnalyticsUpload::Kind::Offline;
+        return upload;
+    }
+    try {
+        std::optional<AnalyticsEventStore::Batch> batch = store_->NextBatch(options_.batchSize);
+        if (!batch) return upload;
+        nlohmann::json properties = nlohmann::json::object();
+        for (const auto& [name, value] : store_->UserProperties()) properties[name] = value;
+        nlohmann::json events = nlohmann::json::array();
+        for (const AnalyticsEventStore::StoredEvent& e : batch->events) {
+            nlohmann::json params = nlohmann::json::array();
+            for (const AnalyticsParameter& p : e.params) {
+                nlohmann::json value;
+                std::visit([&value](const auto& v) { value = v; }, p.value);
+                params.push_back({{"name", p.name}, {"value", std::move(value)}});
+            }
+            events.push_back(
+                {{"id", e.id}, {"time", e.time}, {"name", e.name}, {"params", std::move(params)}});
+        }
+        nlohmann::json body = {{"client", store_->installId()},
+                               {"batch", batch->id},
+                               {"app_version", options_.appVersion},
+                               {"user_properties", std::move(properties)},
+                               {"events", std::move(events)}};
+        upload.kind = AnalyticsUpload::Kind::Batch;
+        upload.batchId = batch->id;
+        upload.events = static_cast<int>(batch->events.size());
+        // Texts from outside (names, values) may hold any bytes; invalid UTF-8 is replaced
+        // rather than failing the whole batch.
+        upload.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     } catch (const AnalyticsStoreError& e) {
-        if (!writeFailing_)
-            Report(LogLevel::Error, std::string(e.what()) + "; analytics events wait in memory");
-        writeFailing_ = true;
-        // Kept for the next write, within the store's own bound.
-        long long excess = static_cast<long long>(records.size()) - options_.maxEvents;
-        if (excess > 0) records.erase(records.begin(), records.begin() + excess);
-        unwritten_ = std::move(records);
+        Report(LogLevel::Warning, std::string(e.what()) + "; the upload waits");
+        upload.kind = AnalyticsUpload::Kind::Offline;
+    }
+    return upload;
+}
+
+void DesktopAnalytics::MarkSent(long long batchId) {
+    if (!OpenStore()) return;
+    try {
+        store_->MarkSent(batchId, IsoUtcTime(clock_->UtcNow()));
+    } catch (const AnalyticsStoreError& e) {
+        // The collector has the batch; it will get it once more. Nothing is lost.
+        Report(LogLevel::Warning, std::string(e.what()) + "; batch " + std::to_string(batchId) +
+                                      " will be sent again");
     }
 }
 
 void DesktopAnalytics::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stop_ || !queue_.empty() || !checks_.empty(); });
+        auto work = [&] {
+            return stop_ || !queue_.empty() || !checks_.empty() || batchWanted_ ||
+                   !sentBatches_.empty();
+        };
+        // Records waiting for a write fault to pass are tried again now and then.
+        if (unwritten_.empty())
+            wake_.wait(lock, work);
+        else
+            wake_.wait_for(lock, std::chrono::milliseconds(250), work);
         std::vector<AnalyticsRecord> records;
         records.swap(queue_);
         std::vector<DependencyCallback> checks;
         checks.swap(checks_);
+        std::vector<long long> sent;
+        sent.swap(sentBatches_);
+        bool wanted = batchWanted_ && !stop_;
+        batchWanted_ = false;
         bool stopping = stop_;
         long long taken = static_cast<long long>(records.size());
         lock.unlock();
@@ -211,13 +331,20 @@ void DesktopAnalytics::Run() {
                 OpenStore() ? AnalyticsStatus::Available : AnalyticsStatus::StorageUnavailable;
             for (DependencyCallback& done : checks) done(status);
         }
-        if (!records.empty()) WriteRecords(records);
+        if (!records.empty() || !unwritten_.empty()) WriteRecords(records);
+        for (long long batchId : sent) MarkSent(batchId);
+        if (wanted) {
+            AnalyticsUpload upload = PrepareBatch();
+            std::lock_guard prepared(mutex_);
+            prepared_ = std::move(upload);
+            hasPrepared_.store(true, std::memory_order_release);
+        }
 
         lock.lock();
         writtenCount_ += taken;
         checksDone_ += static_cast<long long>(checks.size());
         written_.notify_all();
-        if (stopping && queue_.empty() && checks_.empty()) break;
+        if (stopping && queue_.empty() && checks_.empty() && sentBatches_.empty()) break;
     }
 }
 

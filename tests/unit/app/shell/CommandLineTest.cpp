@@ -19,6 +19,9 @@ TEST(CommandLine, DefaultsWithoutArguments) {
     EXPECT_FALSE(cl.engine.seed);
     EXPECT_TRUE(cl.engine.dataDir.empty());
     EXPECT_FALSE(cl.showHelp);
+    // Analytics stay on this machine unless a collector is named.
+    EXPECT_TRUE(cl.engine.analyticsCollector.empty());
+    EXPECT_EQ(cl.engine.analyticsMaxEvents, 10000);
 }
 
 TEST(CommandLine, EveryFlagReachesItsField) {
@@ -46,7 +49,11 @@ TEST(CommandLine, EveryFlagReachesItsField) {
                     "--no-render",
                     "--autoplay",
                     "--log-file",
-                    "run.log"});
+                    "run.log",
+                    "--analytics-collector",
+                    "https://collector.example/v1/events",
+                    "--analytics-max-events",
+                    "250"});
     ASSERT_TRUE(r.commandLine) << r.error;
     const CommandLine& cl = *r.commandLine;
     EXPECT_TRUE(cl.engine.headless);
@@ -66,6 +73,8 @@ TEST(CommandLine, EveryFlagReachesItsField) {
     EXPECT_TRUE(cl.engine.noRender);
     EXPECT_TRUE(cl.autoplay);
     EXPECT_EQ(cl.engine.logFile, "run.log");
+    EXPECT_EQ(cl.engine.analyticsCollector, "https://collector.example/v1/events");
+    EXPECT_EQ(cl.engine.analyticsMaxEvents, 250);
 
     EXPECT_TRUE(Parse({"--help"}).commandLine->showHelp);
     EXPECT_TRUE(Parse({"-h"}).commandLine->showHelp);
@@ -110,6 +119,18 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
         {{"--screenshot", "5:"}, "is not FRAME:PATH"},
         {{"--screenshot", "0:shot.png"}, "frames count from 1"},
         {{"--screenshot", "x:shot.png"}, "is not FRAME:PATH"},
+        {{"--analytics-collector"}, "--analytics-collector needs an http or https address"},
+        {{"--analytics-collector", "--headless"}, "needs an http or https address"},
+        {{"--analytics-collector", "ftp://example.org/in"}, "is not usable"},
+        {{"--analytics-collector", "file:///etc/passwd"}, "is not usable"},
+        {{"--analytics-collector", "collector.example"}, "is not usable"},
+        {{"--analytics-collector", "http://"}, "is not usable"},
+        {{"--analytics-collector", "http://a b/"}, "is not usable"},
+        {{"--analytics-max-events"}, "--analytics-max-events needs a number"},
+        {{"--analytics-max-events", "0"}, "is not a count between 1 and 10000000"},
+        {{"--analytics-max-events", "-5"}, "is not a count between 1 and 10000000"},
+        {{"--analytics-max-events", "10000001"}, "is not a count between 1 and 10000000"},
+        {{"--analytics-max-events", "12k"}, "is not a count between 1 and 10000000"},
         {{"--headless", "--frames", "30", "--nope"}, "unknown option \"--nope\""},
     };
     for (const Case& c : cases) {
@@ -127,7 +148,8 @@ TEST(CommandLine, UsageListsEveryFlag) {
     for (const char* flag :
          {"--headless", "--frames N", "--dt SECONDS", "--size WxH", "--data-dir DIR",
           "--assets DIR", "--seed N", "--input FILE", "--screenshot FRAME:PATH", "--trace FILE",
-          "--no-render", "--autoplay", "--log-file FILE", "--version", "--help"})
+          "--no-render", "--autoplay", "--log-file FILE", "--analytics-collector URL",
+          "--analytics-max-events N", "--version", "--help"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

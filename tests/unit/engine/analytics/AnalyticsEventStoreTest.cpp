@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/platform/AnalyticsEventStore.h"
+#include "engine/platform/Log.h"
 #include "support/TestSupport.h"
 
 namespace pb {
@@ -31,6 +32,13 @@ AnalyticsRecord Property(std::string name, std::string value) {
     r.name = std::move(name);
     r.value = std::move(value);
     return r;
+}
+
+/// A log for stores whose lines no test reads.
+Log& log() {
+    static Log quiet;
+    quiet.SetStderr(false);
+    return quiet;
 }
 
 std::vector<std::string> Names(const std::vector<AnalyticsEventStore::StoredEvent>& events) {
@@ -65,7 +73,7 @@ struct StoreFile : ::testing::Test {
 
 TEST_F(StoreFile, EventsKeepTheirParametersInOrderWithTheirTypesAcrossReopening) {
     {
-        AnalyticsEventStore store(path, 100);
+        AnalyticsEventStore store(log(), path, 100);
         std::vector<AnalyticsRecord> records{
             Event("app_open"),
             Event("gameplay", {P::Integer("count", 1), P::Integer("gplay_count", 1)}),
@@ -76,7 +84,7 @@ TEST_F(StoreFile, EventsKeepTheirParametersInOrderWithTheirTypesAcrossReopening)
         store.Append(records);
         store.Append(std::vector<AnalyticsRecord>{Property("session_count", "2")});
     }
-    AnalyticsEventStore store(path, 100);
+    AnalyticsEventStore store(log(), path, 100);
     auto events = store.Events();
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(Names(events), (std::vector<std::string>{"app_open", "gameplay", "mixed"}));
@@ -103,18 +111,19 @@ TEST_F(StoreFile, EventsKeepTheirParametersInOrderWithTheirTypesAcrossReopening)
 TEST_F(StoreFile, TheInstallIdIsMadeOnceAndKept) {
     std::string first;
     {
-        AnalyticsEventStore store(path, 10);
+        AnalyticsEventStore store(log(), path, 10);
         first = store.installId();
     }
     EXPECT_EQ(first.size(), 32u);
     EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos);
-    EXPECT_EQ(AnalyticsEventStore(path, 10).installId(), first);
+    EXPECT_EQ(AnalyticsEventStore(log(), path, 10).installId(), first);
     test::TempDir other;
-    EXPECT_NE(AnalyticsEventStore((other.path() / "a.sqlite3").string(), 10).installId(), first);
+    EXPECT_NE(AnalyticsEventStore(log(), (other.path() / "a.sqlite3").string(), 10).installId(),
+              first);
 }
 
 TEST_F(StoreFile, PastTheBoundTheOldestEventsGoWithTheirParameters) {
-    AnalyticsEventStore store(path, 5);
+    AnalyticsEventStore store(log(), path, 5);
     for (int round = 0; round < 4; ++round) {
         std::vector<AnalyticsRecord> records;
         for (int i = 0; i < 3; ++i)
@@ -134,7 +143,7 @@ TEST_F(StoreFile, PastTheBoundTheOldestEventsGoWithTheirParameters) {
 
 TEST_F(StoreFile, ABatchGoesAgainUntilItIsMarkedSentEvenAfterReopening) {
     {
-        AnalyticsEventStore store(path, 100);
+        AnalyticsEventStore store(log(), path, 100);
         std::vector<AnalyticsRecord> records;
         for (int i = 0; i < 5; ++i) records.push_back(Event("e" + std::to_string(i)));
         store.Append(records);
@@ -147,7 +156,7 @@ TEST_F(StoreFile, ABatchGoesAgainUntilItIsMarkedSentEvenAfterReopening) {
         EXPECT_EQ(again->id, first->id);
         EXPECT_EQ(again->events, first->events);
     }
-    AnalyticsEventStore store(path, 100);
+    AnalyticsEventStore store(log(), path, 100);
     auto resent = store.NextBatch(3);
     ASSERT_TRUE(resent);
     EXPECT_EQ(Names(resent->events), (std::vector<std::string>{"e0", "e1"}));
@@ -173,13 +182,13 @@ TEST_F(StoreFile, ABatchGoesAgainUntilItIsMarkedSentEvenAfterReopening) {
 
 TEST(StoreDamage, ADamagedFileIsSetAsideAndAFreshStoreMade) {
     const std::string header = "SQLite format 3";
-    for (std::string content : {std::string("this is not a database, just some text") +
-                                    std::string(5000, 'x'),
-                                header + '\0' + std::string(4096 * 3, '\x7f')}) {
+    for (std::string content :
+         {std::string("this is not a database, just some text") + std::string(5000, 'x'),
+          header + '\0' + std::string(4096 * 3, '\x7f')}) {
         test::TempDir dir;
         std::string path = (dir.path() / "analytics.sqlite3").string();
         std::ofstream(path, std::ios::binary) << content;
-        AnalyticsEventStore store(path, 10);
+        AnalyticsEventStore store(log(), path, 10);
         ASSERT_TRUE(store.setAsidePath());
         EXPECT_TRUE(fs::exists(*store.setAsidePath()));
         EXPECT_EQ(fs::file_size(*store.setAsidePath()), content.size());
@@ -197,14 +206,14 @@ TEST_F(StoreFile, ADatabaseOfAnotherShapeIsSetAsideNotChanged) {
                      nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
-    AnalyticsEventStore store(path, 10);
+    AnalyticsEventStore store(log(), path, 10);
     ASSERT_TRUE(store.setAsidePath());
     EXPECT_EQ(Query(*store.setAsidePath(), "SELECT what FROM events;"), "theirs\n");
 }
 
 TEST_F(StoreFile, ALockedStoreIsKeptAndReportedNotReplaced) {
     {
-        AnalyticsEventStore store(path, 10);
+        AnalyticsEventStore store(log(), path, 10);
         store.Append(std::vector<AnalyticsRecord>{Event("kept")});
     }
     sqlite3* holder = nullptr;
@@ -212,19 +221,19 @@ TEST_F(StoreFile, ALockedStoreIsKeptAndReportedNotReplaced) {
     ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
                            nullptr, nullptr),
               SQLITE_OK);
-    EXPECT_THROW(AnalyticsEventStore(path, 10), AnalyticsStoreError);
+    EXPECT_THROW(AnalyticsEventStore(log(), path, 10), AnalyticsStoreError);
     sqlite3_exec(holder, "COMMIT;", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().string().find(".broken-"), std::string::npos) << entry.path();
-    AnalyticsEventStore store(path, 10);
+    AnalyticsEventStore store(log(), path, 10);
     EXPECT_EQ(Names(store.Events()), std::vector<std::string>{"kept"});
 }
 
 TEST_F(StoreFile, AFolderThatCannotBeWrittenFailsWithAClearError) {
     std::string missing = (dir.path() / "no" / "such" / "analytics.sqlite3").string();
     try {
-        AnalyticsEventStore store(missing, 10);
+        AnalyticsEventStore store(log(), missing, 10);
         FAIL() << "opened " << missing;
     } catch (const AnalyticsStoreError& e) {
         EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();

@@ -27,10 +27,29 @@ struct Desktop : ::testing::Test {
         std::make_shared<FixedWallClock>(local_days{2026y / December / 25} + 10h + 30min, hours{1});
     std::string path = (dir.path() / "analytics.sqlite3").string();
 
-    Desktop() { log.SetStderr(false); }
+    /// For the tests' own look at the store.
+    Log quiet;
+
+    Desktop() {
+        log.SetStderr(false);
+        quiet.SetStderr(false);
+    }
+    /// The events in the store once it holds `count` (or after 10 s).
+    std::vector<AnalyticsEventStore::StoredEvent> EventsOnceThere(size_t count) {
+        auto end = steady_clock::now() + 10s;
+        std::vector<AnalyticsEventStore::StoredEvent> events;
+        do {
+            events = AnalyticsEventStore(quiet, path, 1000).Events();
+            if (events.size() >= count) break;
+            std::this_thread::sleep_for(20ms);
+        } while (steady_clock::now() < end);
+        return events;
+    }
     std::unique_ptr<DesktopAnalytics> Make(long long maxEvents = 100) {
-        return std::make_unique<DesktopAnalytics>(log, DesktopAnalytics::Options{path, maxEvents},
-                                                  clock);
+        DesktopAnalytics::Options o;
+        o.storePath = path;
+        o.maxEvents = maxEvents;
+        return std::make_unique<DesktopAnalytics>(log, o, clock);
     }
 
     /// Waits for a dependency check's answer and the thread it came on.
@@ -65,7 +84,7 @@ TEST_F(Desktop, EventsAndPropertiesReachTheStoreStampedByTheClock) {
     analytics->LogEvent("mixed", std::vector<P>{P::Real("r", 1.5), P::Text("t", "x")});
     analytics->Flush();
 
-    AnalyticsEventStore store(path, 100);
+    AnalyticsEventStore store(quiet, path, 100);
     auto events = store.Events();
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].name, "app_open");
@@ -88,7 +107,7 @@ TEST_F(Desktop, TheCheckAnswersAvailableFromTheWorkerOnceTheStoreIsOpen) {
     EXPECT_EQ(answer.Wait(), AnalyticsStatus::Available);
     EXPECT_NE(answer.thread, std::this_thread::get_id());
     EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(analytics->DefaultApp(), AnalyticsEventStore(path, 10).installId());
+    EXPECT_EQ(analytics->DefaultApp(), AnalyticsEventStore(quiet, path, 10).installId());
 }
 
 TEST_F(Desktop, AStoreThatCannotBeOpenedAnswersStorageUnavailableAndLogsOnTheMainThread) {
@@ -121,16 +140,18 @@ TEST_F(Desktop, LoggingNeverWaitsForAStoreThatIsBusy) {
     sqlite3_exec(holder, "ROLLBACK;", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
     analytics->Flush();
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "wait in memory"));
     analytics->LogAppOpen();
-    analytics->Flush();
-    // Records that met the lock were kept in memory and written once it was gone, in order.
-    auto events = AnalyticsEventStore(path, 1000).Events();
+    // Records that met the lock are kept in memory and written, in order, once it is gone.
+    auto events = EventsOnceThere(201);
     ASSERT_EQ(events.size(), 201u);
     EXPECT_EQ(events[0].params, std::vector<P>{P::Integer("i", 0)});
     EXPECT_EQ(events[199].params, std::vector<P>{P::Integer("i", 199)});
     EXPECT_EQ(events[200].name, "app_open");
-    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "recorded again"));
+    analytics->Pump();
+    // The fault once, and its end once.
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "cannot be saved to"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "takes writes again"));
 }
 
 TEST_F(Desktop, WhatIsQueuedAtShutdownIsWritten) {
@@ -139,8 +160,7 @@ TEST_F(Desktop, WhatIsQueuedAtShutdownIsWritten) {
         for (int i = 0; i < 300; ++i)
             analytics->LogEvent("tap", std::vector<P>{P::Integer("i", i)});
     }
-    AnalyticsEventStore store(path, 1000);
-    auto events = store.Events();
+    auto events = AnalyticsEventStore(quiet, path, 1000).Events();
     ASSERT_EQ(events.size(), 300u);
     EXPECT_EQ(events.back().params, std::vector<P>{P::Integer("i", 299)});
 }
@@ -152,7 +172,7 @@ TEST_F(Desktop, TheStoreNeverHoldsMoreThanItsBound) {
         if (i % 9 == 0) analytics->Flush();
     }
     analytics->Flush();
-    AnalyticsEventStore store(path, 7);
+    AnalyticsEventStore store(quiet, path, 7);
     auto events = store.Events();
     ASSERT_EQ(events.size(), 7u);
     EXPECT_EQ(events.front().params, std::vector<P>{P::Integer("i", 33)});
