@@ -3,17 +3,15 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <ctime>
-#include <filesystem>
 
 #include "engine/platform/Log.h"
+#include "engine/store/SqliteDatabase.h"
 
 namespace pb {
 
 namespace {
-
-constexpr const char* kMemory = ":memory:";
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS scores(board TEXT NOT NULL, player TEXT NOT NULL, "
@@ -64,142 +62,121 @@ class Query {
     sqlite3_stmt* s_ = nullptr;
 };
 
-std::string Timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-    return text;
-}
-
-bool IsDamage(int code) {
-    int primary = code & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+/// Why `db` is not the games store (another program's tables of the same names).
+std::string CheckTables(sqlite3* db) {
+    Query columns(db,
+                  "SELECT (SELECT group_concat(name) FROM pragma_table_info('scores')), "
+                  "(SELECT group_concat(name) FROM pragma_table_info('achievements'));");
+    if (!columns || columns.Step() != SQLITE_ROW)
+        return std::string("its tables cannot be read: ") + sqlite3_errmsg(db);
+    if (columns.ColumnText(0) != "board,player,value,date" ||
+        columns.ColumnText(1) != "id,player,percent,unlocked")
+        return "the tables are not those of the games store";
+    return {};
 }
 
 }  // namespace
 
-void GamesStore::DbCloser::operator()(sqlite3* db) const { sqlite3_close(db); }
-
 GamesStore::GamesStore(Log& log, std::string path) : log_(log), path_(std::move(path)) {
-    persistent_ = path_ != kMemory;
+    SqliteDatabase::Options options;
+    options.path = path_;
+    options.what = "games scores";
+    options.schema = kSchema;
+    options.checkSchema = CheckTables;
+    options.lockWait = std::chrono::milliseconds(500);
+    db_ = std::make_unique<SqliteDatabase>(log_, std::move(options));
+}
+
+GamesStore::~GamesStore() {
+    // A last try for what waits: the fault may have passed since.
+    if (!waiting_.empty() && db_->Reconnect()) WriteWaiting();
+    if (!waiting_.empty())
+        log_.Warning("the games scores file " + path_ + " could not take " +
+                     std::to_string(waiting_.size()) + " scores and progress of this run");
+}
+
+bool GamesStore::persistent() const { return db_->persistent() && db_->onFile(); }
+
+const std::optional<std::string>& GamesStore::setAsidePath() const { return db_->setAsidePath(); }
+
+int GamesStore::Apply(sqlite3* db, const Write& w, std::string& error) {
+    Query q(db, w.score ? "INSERT INTO scores(board, player, value, date) VALUES(?1, ?2, ?3, ?4) "
+                          "ON CONFLICT(board, player, value) DO NOTHING;"
+                        : "INSERT INTO achievements(id, player, percent, unlocked) "
+                          "VALUES(?1, ?2, ?3, ?4) ON CONFLICT(id, player) DO UPDATE SET "
+                          "percent = max(percent, excluded.percent), unlocked = CASE WHEN "
+                          "unlocked = 0 THEN excluded.unlocked ELSE unlocked END;");
+    q.Text(1, w.id).Text(2, w.player).Int(4, w.date);
+    if (w.score)
+        q.Int(3, w.value);
+    else
+        q.Real(3, w.percent);
+    if (q.Step() == SQLITE_DONE) return SQLITE_OK;
+    error = sqlite3_errmsg(db);
+    return sqlite3_extended_errcode(db);
+}
+
+void GamesStore::RetryWaiting() {
+    if (db_->RetryDue() && db_->Reconnect()) WriteWaiting();
+}
+
+void GamesStore::WriteWaiting() {
+    sqlite3* db = db_->handle();
     std::string error;
-    bool damaged = false;
-    if (OpenAt(path_, error, damaged)) return;
-    db_.reset();
-    if (persistent_ && damaged) {
-        SetAside(error);
-    } else {
-        OpenMemory(error);
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        for (const Write& w : waiting_)
+            if ((rc = Apply(db, w, error)) != SQLITE_OK) break;
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
     }
-}
-
-GamesStore::~GamesStore() = default;
-
-bool GamesStore::Exec(const char* sql, std::string& error) {
-    char* msg = nullptr;
-    int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, &msg);
-    if (rc == SQLITE_OK) return true;
-    error = msg ? msg : sqlite3_errstr(rc);
-    sqlite3_free(msg);
-    return false;
-}
-
-bool GamesStore::OpenAt(const std::string& path, std::string& error, bool& damaged) {
-    sqlite3* raw = nullptr;
-    int rc =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    db_.reset(raw);
     if (rc != SQLITE_OK) {
-        error = raw ? sqlite3_errmsg(raw) : "out of memory";
-        return false;
+        if (error.empty()) error = sqlite3_errmsg(db);
+        rc = sqlite3_extended_errcode(db);
+        sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        db_->NoteWriteFailure(rc, error);
+        return;
     }
-    sqlite3_busy_timeout(db_.get(), 500);
-    auto fail = [&](std::string_view step) {
-        int code = sqlite3_extended_errcode(db_.get());
-        damaged = IsDamage(code);
-        error = std::string(step) + ": " + sqlite3_errmsg(db_.get());
-        return false;
-    };
-    // The first statement reads the header: a file that is not a database fails here.
-    std::string ignored;
-    if (!Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", ignored))
-        return fail("opening");
+    waiting_.clear();
+    db_->NoteSaved();
+}
 
-    bool healthy = false;
-    rc = sqlite3_exec(
-        db_.get(), "PRAGMA quick_check;",
-        [](void* out, int, char** values, char**) {
-            *static_cast<bool*>(out) = values[0] && std::string_view(values[0]) == "ok";
-            return 0;
-        },
-        &healthy, nullptr);
-    if (rc != SQLITE_OK) return fail("checking");
-    if (!healthy) {
-        damaged = true;
-        error = "the database is damaged";
+void GamesStore::Keep(Write w) {
+    if (waiting_.size() >= kMaxWaiting) {
+        if (waiting_.size() == kMaxWaiting)
+            log_.Error("games store: " + std::to_string(kMaxWaiting) + " scores and progress " +
+                       "already wait for " + path_ + "; later ones of this run are not saved");
+        return;
+    }
+    waiting_.push_back(std::move(w));
+}
+
+bool GamesStore::Record(Write w) {
+    RetryWaiting();
+    if (db_->onFile() && db_->problem() != DbProblem::None) {
+        // The file refused a write and its retry is not due: this one waits with it.
+        Keep(std::move(w));
         return false;
     }
-    if (!Exec(kSchema, ignored)) return fail("making the tables");
-    // Another program's database with tables of these names but another shape is not ours.
-    Query columns(db_.get(),
-                  "SELECT (SELECT group_concat(name) FROM pragma_table_info('scores')), "
-                  "(SELECT group_concat(name) FROM pragma_table_info('achievements'));");
-    if (!columns || columns.Step() != SQLITE_ROW) return fail("reading the tables");
-    if (columns.ColumnText(0) != "board,player,value,date" ||
-        columns.ColumnText(1) != "id,player,percent,unlocked") {
-        damaged = true;
-        error = "the tables are not those of the games store";
+    std::string error;
+    int rc = Apply(db_->handle(), w, error);
+    if (db_->onFile()) {
+        if (rc == SQLITE_OK) return true;
+        // Kept for the retry, which writes it with the others that wait.
+        db_->NoteWriteFailure(rc, error);
+        Keep(std::move(w));
         return false;
     }
+    // The run's copy in memory shows it now; the file gets it once it takes writes.
+    if (rc != SQLITE_OK) {
+        log_.Error("games store: " + std::string(w.score ? "a score" : "a progress") + " of " +
+                   w.id + " was not kept: " + error);
+        return false;
+    }
+    if (db_->persistent()) Keep(std::move(w));
     return true;
 }
 
-void GamesStore::SetAside(const std::string& error) {
-    // Kept for inspection, never overwritten; its journal files go with it.
-    std::string aside = path_ + ".broken-" + Timestamp();
-    std::error_code ec;
-    for (int n = 1; std::filesystem::exists(aside, ec); ++n)
-        aside = path_ + ".broken-" + Timestamp() + "-" + std::to_string(n);
-    std::filesystem::rename(path_, aside, ec);
-    if (ec) {
-        OpenMemory(error + "; it could not be moved aside (" + ec.message() + ")");
-        return;
-    }
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        std::error_code e;
-        if (std::filesystem::exists(path_ + suffix, e))
-            std::filesystem::rename(path_ + suffix, aside + suffix, e);
-    }
-    setAside_ = aside;
-    log_.Error("the games store " + path_ + " could not be read (" + error + "); it was moved to " +
-               aside + " and a fresh one was made");
-    std::string freshError;
-    bool damaged = false;
-    if (!OpenAt(path_, freshError, damaged)) {
-        db_.reset();
-        OpenMemory(freshError);
-    }
-}
-
-void GamesStore::OpenMemory(const std::string& why) {
-    if (persistent_)
-        log_.Error("the games store " + path_ + " cannot be used (" + why +
-                   "); the file is left as it is and scores of this run are kept in memory only");
-    persistent_ = false;
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(kMemory, &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    db_.reset(raw);
-    std::string error;
-    if (!raw || !Exec(kSchema, error)) {
-        log_.Error("the games store cannot even be made in memory: " + error);
-        db_.reset();
-    }
-}
-
 bool GamesStore::Accept(std::string_view what, std::string_view text) const {
-    if (!db_) return false;
     if (text.empty() || text.size() > kMaxTextBytes) {
         log_.Warning("games store: refused a " + std::string(what) + " of " +
                      std::to_string(text.size()) + " bytes");
@@ -211,23 +188,19 @@ bool GamesStore::Accept(std::string_view what, std::string_view text) const {
 bool GamesStore::AddScore(std::string_view board, std::string_view player, std::int64_t value,
                           std::int64_t date) {
     if (!Accept("leaderboard id", board) || !Accept("player name", player)) return false;
-    Query q(db_.get(),
-            "INSERT INTO scores(board, player, value, date) VALUES(?1, ?2, ?3, ?4) "
-            "ON CONFLICT(board, player, value) DO NOTHING;");
-    q.Text(1, board).Text(2, player).Int(3, value).Int(4, date);
-    if (q.Step() != SQLITE_DONE) {
-        log_.Error("games store: the score " + std::to_string(value) + " for " +
-                   std::string(board) + " was not saved: " + sqlite3_errmsg(db_.get()));
-        return false;
-    }
-    return true;
+    Write w;
+    w.id = std::string(board);
+    w.player = std::string(player);
+    w.value = value;
+    w.date = date;
+    return Record(std::move(w));
 }
 
 std::vector<GamesStore::Score> GamesStore::Scores(std::string_view board, int limit) const {
     std::vector<Score> out;
-    if (!db_ || limit <= 0) return out;
+    if (limit <= 0) return out;
     limit = std::min(limit, kMaxScores);
-    Query q(db_.get(),
+    Query q(db_->handle(),
             "SELECT player, value, date, "
             "(SELECT COUNT(*) FROM scores AS s WHERE s.board = scores.board AND s.value > "
             "scores.value) + 1 FROM scores WHERE board = ?1 ORDER BY value DESC, date, player "
@@ -241,8 +214,7 @@ std::vector<GamesStore::Score> GamesStore::Scores(std::string_view board, int li
 
 std::optional<GamesStore::Score> GamesStore::Best(std::string_view board,
                                                   std::string_view player) const {
-    if (!db_) return std::nullopt;
-    Query q(db_.get(),
+    Query q(db_->handle(),
             "SELECT player, value, date, "
             "(SELECT COUNT(*) FROM scores AS s WHERE s.board = scores.board AND s.value > "
             "scores.value) + 1 FROM scores WHERE board = ?1 AND player = ?2 "
@@ -254,8 +226,7 @@ std::optional<GamesStore::Score> GamesStore::Best(std::string_view board,
 
 std::vector<std::string> GamesStore::Boards() const {
     std::vector<std::string> out;
-    if (!db_) return out;
-    Query q(db_.get(), "SELECT DISTINCT board FROM scores ORDER BY board LIMIT 100;");
+    Query q(db_->handle(), "SELECT DISTINCT board FROM scores ORDER BY board LIMIT 100;");
     while (q.Step() == SQLITE_ROW) out.push_back(q.ColumnText(0));
     return out;
 }
@@ -268,26 +239,18 @@ bool GamesStore::SetProgress(std::string_view id, std::string_view player, doubl
                      std::string(id));
         return false;
     }
-    percent = std::clamp(percent, 0.0, 100.0);
-    std::int64_t unlocked = percent >= 100.0 ? date : 0;
-    Query q(db_.get(),
-            "INSERT INTO achievements(id, player, percent, unlocked) VALUES(?1, ?2, ?3, ?4) "
-            "ON CONFLICT(id, player) DO UPDATE SET "
-            "percent = max(percent, excluded.percent), "
-            "unlocked = CASE WHEN unlocked = 0 THEN excluded.unlocked ELSE unlocked END;");
-    q.Text(1, id).Text(2, player).Real(3, percent).Int(4, unlocked);
-    if (q.Step() != SQLITE_DONE) {
-        log_.Error("games store: the progress of " + std::string(id) +
-                   " was not saved: " + sqlite3_errmsg(db_.get()));
-        return false;
-    }
-    return true;
+    Write w;
+    w.score = false;
+    w.id = std::string(id);
+    w.player = std::string(player);
+    w.percent = std::clamp(percent, 0.0, 100.0);
+    w.date = w.percent >= 100.0 ? date : 0;
+    return Record(std::move(w));
 }
 
 std::vector<GamesStore::Progress> GamesStore::AllProgress(std::string_view player) const {
     std::vector<Progress> out;
-    if (!db_) return out;
-    Query q(db_.get(),
+    Query q(db_->handle(),
             "SELECT id, percent, unlocked FROM achievements WHERE player = ?1 ORDER BY id "
             "LIMIT 1000;");
     q.Text(1, player);

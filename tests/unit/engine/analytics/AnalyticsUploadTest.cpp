@@ -66,10 +66,10 @@ struct Upload : ::testing::Test {
         answers = std::move(replies);
     }
 
-    std::unique_ptr<DesktopAnalytics> Make(bool withCollector = true) {
+    std::unique_ptr<DesktopAnalytics> Make(bool withCollector = true, long long maxEvents = 1000) {
         DesktopAnalytics::Options o;
         o.storePath = path;
-        o.maxEvents = 1000;
+        o.maxEvents = maxEvents;
         o.batchSize = 3;
         o.appVersion = "9.9.9";
         if (withCollector) o.upload.collectorUrl = server.Url("/collect?key=secret");
@@ -219,6 +219,26 @@ TEST_F(Upload, OfflineNothingIsTriedUntilANetworkComes) {
     network->Set(NetworkReachability::ViaLocalAreaNetwork);
     ASSERT_TRUE(PumpUntil(*a, [&] { return a->uploader()->batchesTaken() == 1; }));
     EXPECT_EQ(Requests()[0].names, (std::vector<std::string>{"e0", "e1"}));
+}
+
+TEST_F(Upload, WhileTheCollectorFailsTheBoundDropsTheOldestAndOnlyTheKeptOnesGo) {
+    Answer({Reply::Text("down", 503), Reply::Text("down", 503), Reply::Text("ok")});
+    auto a = Make(true, 5);
+    LogEvents(*a, 0, 3);
+    ASSERT_TRUE(PumpUntil(*a, [&] { return a->uploader()->failedSends() >= 1; }));
+    // More come while the first batch (e0..e2) waits for its retry; the bound keeps five.
+    LogEvents(*a, 3, 12);
+    a->Flush();
+    ASSERT_TRUE(PumpUntil(*a, [&] {
+        a->Flush();
+        return Unsent() == 0;
+    }));
+    auto got = Requests();
+    std::vector<std::string> delivered;
+    for (const Received& r : got)
+        if (r.status == 200) delivered.insert(delivered.end(), r.names.begin(), r.names.end());
+    EXPECT_EQ(delivered, (std::vector<std::string>{"e7", "e8", "e9", "e10", "e11"}));
+    EXPECT_EQ(AnalyticsEventStore(quiet, path, 5).EventCount(), 5);
 }
 
 TEST_F(Upload, EventsOfEarlierRunsGoAtTheNextStartWithACollector) {

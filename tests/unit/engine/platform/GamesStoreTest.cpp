@@ -3,9 +3,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/platform/GamesStore.h"
 #include "engine/platform/Log.h"
+#include "support/DbLock.h"
+#include "support/FaultyVfs.h"
 #include "support/TestSupport.h"
 
 namespace pb {
@@ -112,7 +115,77 @@ TEST_F(GamesStoreTest, AFolderThatCannotHoldTheFileKeepsTheRunInMemory) {
     EXPECT_TRUE(fs::is_directory(path)) << "left as it is";
     EXPECT_TRUE(store.AddScore("best", "ann", 4, 1));
     EXPECT_EQ(store.Scores("best").size(), 1u);
-    EXPECT_TRUE(capture.Contains("kept in memory"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "cannot be saved to"));
+}
+
+TEST_F(GamesStoreTest, ALockedFileIsReadKeptAndGetsTheRunsScoresOnceItIsFree) {
+    {
+        GamesStore store(log, path);
+        ASSERT_TRUE(store.AddScore("best", "ann", 5, 1));
+    }
+    test::DbLock lock(path);
+    LogCapture capture(log);
+    GamesStore store(log, path);
+    EXPECT_FALSE(store.persistent());
+    EXPECT_FALSE(store.setAsidePath()) << "a lock is no damage";
+    EXPECT_EQ(store.Scores("best").size(), 1u) << "the file's scores are read for the run";
+    EXPECT_TRUE(store.AddScore("best", "ann", 9, 2));
+    EXPECT_TRUE(store.SetProgress("level_5", "ann", 100, 2));
+    EXPECT_EQ(store.Scores("best").size(), 2u);
+    EXPECT_EQ(store.waitingWrites(), 2u);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "another program is using it"));
+
+    lock.Release();
+    // The first retry comes a second after the fault.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_TRUE(store.AddScore("best", "ann", 12, 3));
+    EXPECT_TRUE(store.persistent());
+    EXPECT_EQ(store.waitingWrites(), 0u);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "takes writes again"));
+
+    GamesStore reopened(log, path);
+    auto scores = reopened.Scores("best");
+    ASSERT_EQ(scores.size(), 3u);
+    EXPECT_EQ(scores[0].value, 12);
+    EXPECT_EQ(scores[1].value, 9);
+    ASSERT_EQ(reopened.AllProgress("ann").size(), 1u);
+    EXPECT_EQ(reopened.AllProgress("ann")[0].unlockedAt, 2);
+}
+
+TEST_F(GamesStoreTest, WritesAFullDiskRefusedAreWrittenWhenItHasRoomAgain) {
+    test::FaultyVfsAsDefault faulty;
+    {
+        GamesStore store(log, path);
+        ASSERT_TRUE(store.persistent());
+        ASSERT_TRUE(store.AddScore("best", "ann", 5, 1));
+        LogCapture capture(log);
+        test::FaultyVfs::Get().SetFault(test::FaultyVfs::Fault::Full);
+        EXPECT_FALSE(store.AddScore("best", "ann", 8, 2)) << "not saved yet";
+        EXPECT_FALSE(store.AddScore("best", "bob", 6, 2));
+        EXPECT_EQ(store.waitingWrites(), 2u);
+        EXPECT_EQ(capture.Count(LogLevel::Error), 1) << "the fault once, not once per write";
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, "the disk is full"));
+        test::FaultyVfs::Get().SetFault(test::FaultyVfs::Fault::None);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        EXPECT_TRUE(store.AddScore("best", "carl", 1, 3));
+        EXPECT_EQ(store.waitingWrites(), 0u);
+    }
+    GamesStore reopened(log, path);
+    EXPECT_EQ(reopened.Scores("best").size(), 4u);
+}
+
+TEST_F(GamesStoreTest, WhatWaitsAtTheEndIsWrittenWhenTheFileTakesItThen) {
+    test::FaultyVfsAsDefault faulty;
+    {
+        GamesStore store(log, path);
+        test::FaultyVfs::Get().SetFault(test::FaultyVfs::Fault::Io);
+        EXPECT_FALSE(store.SetProgress("level_5", "ann", 60, 1));
+        test::FaultyVfs::Get().SetFault(test::FaultyVfs::Fault::None);
+        // No retry was due yet; the end of the store tries once more.
+    }
+    GamesStore reopened(log, path);
+    ASSERT_EQ(reopened.AllProgress("ann").size(), 1u);
+    EXPECT_DOUBLE_EQ(reopened.AllProgress("ann")[0].percent, 60);
 }
 
 }  // namespace
