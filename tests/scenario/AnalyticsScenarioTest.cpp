@@ -1,10 +1,20 @@
 // The shipped game's analytics over whole starts: the real scene, the local event store in a
-// temporary data folder, a fixed wall clock and scripted reachability.
+// temporary data folder, a fixed wall clock and scripted reachability; with a collector on the
+// loopback that the test starts, the events go to it, and a game killed while a batch waits for
+// its answer sends that batch once more at its next start and nothing else twice.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/GameSession.h"
@@ -15,6 +25,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/ScriptedNetworkMonitor.h"
 #include "engine/store/Store.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
 
 namespace pb {
@@ -102,6 +113,152 @@ TEST_F(AnalyticsRuns, OfflineTheGameRecordsNothingUntilANetworkIsThere) {
     network->Set(NetworkReachability::ViaLocalAreaNetwork);
     Start(now);
     EXPECT_EQ(EventLines().size(), 2u);
+}
+
+using Reply = test::LoopbackHttpServer::Reply;
+
+/// One POST as the collector saw it.
+struct Batch {
+    long long id = 0;
+    std::vector<long long> eventIds;
+    std::vector<std::string> lines;  ///< "name param=value ..."
+    nlohmann::json body;
+};
+
+/// The same starts with a collector on the loopback.
+struct CollectorRuns : AnalyticsRuns {
+    test::LoopbackHttpServer server;
+    std::mutex mutex;
+    /// Replies in order; the last one answers everything after.
+    std::vector<Reply> replies{Reply::Text("ok")};
+
+    CollectorRuns() {
+        server.SetFallback([this](const test::LoopbackHttpServer::Request&) {
+            std::lock_guard lock(mutex);
+            Reply r = replies.front();
+            if (replies.size() > 1) replies.erase(replies.begin());
+            return r;
+        });
+    }
+
+    EngineOptions Options(local_seconds now) {
+        EngineOptions o = AnalyticsRuns::Options(now);
+        o.analyticsCollector = server.Url("/collect");
+        return o;
+    }
+    /// Batches the collector took in this start (its 2xx answer reached the game).
+    static int Taken(GameSession& game) {
+        return dynamic_cast<DesktopAnalytics&>(game.engine().analytics())
+            .uploader()
+            ->batchesTaken();
+    }
+    std::vector<Batch> Batches() const {
+        std::vector<Batch> out;
+        for (const auto& request : server.Requests()) {
+            Batch b;
+            b.body = nlohmann::json::parse(request.body);
+            b.id = b.body.at("batch").get<long long>();
+            for (const auto& e : b.body.at("events")) {
+                b.eventIds.push_back(e.at("id").get<long long>());
+                std::string line = e.at("name").get<std::string>();
+                for (const auto& p : e.at("params"))
+                    line += " " + p.at("name").get<std::string>() + "=" + p.at("value").dump();
+                b.lines.push_back(line);
+            }
+            out.push_back(std::move(b));
+        }
+        return out;
+    }
+    /// Frames paced at about 1 ms until `done` (checked after the start-up reports had their
+    /// game time) or `limit` of real time.
+    template <class F>
+    static bool PlayUntil(GameSession& game, F done, seconds limit = seconds(30)) {
+        auto end = steady_clock::now() + limit;
+        for (int frame = 0; steady_clock::now() < end; ++frame) {
+            if (!game.RunFrame()) return false;
+            // The start-up reports come about 5 s of game time in.
+            if (frame > 360 && done()) return true;
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
+    }
+    long long Unsent() {
+        return AnalyticsEventStore(quiet, data.str() + "/analytics.sqlite3", 100).UnsentCount();
+    }
+};
+
+TEST_F(CollectorRuns, TwoStartsSendTheirEventsOnceEachInOrderAndTheStoreMarksThemSent) {
+    const local_seconds morning = local_days{2026y / December / 25} + 9h;
+    for (local_seconds start : {morning, morning + 2h}) {
+        GameSession game(Options(start));
+        game.engine().log().SetStderr(false);
+        // Until the game has the collector's answer: then the store marks the batch sent.
+        ASSERT_TRUE(PlayUntil(game, [&] { return Taken(game) == 1; }));
+    }
+    auto batches = Batches();
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0].id, 1);
+    EXPECT_EQ(batches[1].id, 2);
+    EXPECT_EQ(batches[0].lines,
+              (std::vector<std::string>{"app_open", "install_day count=1 day_count=1"}));
+    EXPECT_EQ(batches[1].lines,
+              (std::vector<std::string>{"app_open", "gameplay count=1 gplay_count=1"}));
+    EXPECT_EQ(batches[0].body["user_properties"]["session_count"], "1");
+    EXPECT_EQ(batches[0].body["events"][1]["time"], "2026-12-25T09:00:00.000Z")
+        << "stamped by the fixed clock";
+    EXPECT_EQ(batches[0].body["client"], batches[1].body["client"]);
+    EXPECT_EQ(batches[0].body["client"].get<std::string>().size(), 32u);
+    EXPECT_EQ(Unsent(), 0);
+}
+
+TEST_F(CollectorRuns, AGameKilledBetweenSendAndAnswerSendsThatBatchAgainAndNothingElseTwice) {
+    Reply hang;
+    hang.neverAnswer = true;
+    replies = {hang, Reply::Text("ok")};
+    const local_seconds morning = local_days{2026y / December / 25} + 9h;
+
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The child plays until it is killed; it never returns into the test.
+        GameSession game(Options(morning));
+        game.engine().log().SetStderr(false);
+        PlayUntil(
+            game, [] { return false; }, seconds(120));
+        ::_exit(0);
+    }
+    auto deadline = steady_clock::now() + 90s;
+    while (server.Requests().empty() && steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended by itself";
+    ASSERT_EQ(server.Requests().size(), 1u) << "no batch reached the collector in time";
+
+    {
+        GameSession game(Options(morning + 1h));
+        game.engine().log().SetStderr(false);
+        // The batch left without an answer, then the one of this start.
+        ASSERT_TRUE(PlayUntil(game, [&] { return Taken(game) == 2; }));
+    }
+    auto batches = Batches();
+    ASSERT_EQ(batches.size(), 3u);
+    // The batch left without an answer goes again as it was.
+    EXPECT_EQ(batches[1].id, batches[0].id);
+    EXPECT_EQ(batches[1].eventIds, batches[0].eventIds);
+    EXPECT_EQ(batches[1].lines,
+              (std::vector<std::string>{"app_open", "install_day count=1 day_count=1"}));
+    EXPECT_GT(batches[2].id, batches[1].id);
+    EXPECT_EQ(batches[2].lines,
+              (std::vector<std::string>{"app_open", "gameplay count=1 gplay_count=1"}));
+    // Among the answered sends, every event once.
+    std::map<long long, int> seen;
+    for (size_t i = 1; i < batches.size(); ++i)
+        for (long long id : batches[i].eventIds) ++seen[id];
+    EXPECT_EQ(seen.size(), 4u);
+    for (const auto& [id, count] : seen) EXPECT_EQ(count, 1) << "event " << id;
+    EXPECT_EQ(Unsent(), 0);
 }
 
 }  // namespace
