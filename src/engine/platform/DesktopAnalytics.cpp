@@ -54,6 +54,7 @@ DesktopAnalytics::DesktopAnalytics(Log& log, Options options,
             {
                 std::lock_guard lock(mutex_);
                 sentBatches_.push_back(batchId);
+                ++marksAsked_;
             }
             wake_.notify_all();
         },
@@ -179,7 +180,10 @@ void DesktopAnalytics::Flush() {
     std::unique_lock lock(mutex_);
     long long records = queuedCount_;
     long long checks = checksAsked_;
-    written_.wait(lock, [&] { return writtenCount_ >= records && checksDone_ >= checks; });
+    long long marks = marksAsked_;
+    written_.wait(lock, [&] {
+        return writtenCount_ >= records && checksDone_ >= checks && marksDone_ >= marks;
+    });
     lock.unlock();
     DeliverReports();
 }
@@ -343,6 +347,7 @@ void DesktopAnalytics::Run() {
         lock.lock();
         writtenCount_ += taken;
         checksDone_ += static_cast<long long>(checks.size());
+        marksDone_ += static_cast<long long>(sent.size());
         written_.notify_all();
         if (stopping && queue_.empty() && checks_.empty() && sentBatches_.empty()) break;
     }

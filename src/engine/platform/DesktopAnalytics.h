@@ -70,7 +70,8 @@ class DesktopAnalytics final : public AnalyticsService {
     void SetUserProperty(std::string_view name, std::string_view value) override;
     void Pump() override;
 
-    /// Waits until everything queued so far is written (tests, tools). Main thread.
+    /// Waits until everything queued so far is written, batches the collector took marked
+    /// sent included (tests, tools). Main thread.
     void Flush();
     const Options& options() const { return options_; }
     /// Null without a collector.
@@ -105,6 +106,9 @@ class DesktopAnalytics final : public AnalyticsService {
     long long writtenCount_ = 0;
     long long checksAsked_ = 0;
     long long checksDone_ = 0;
+    /// Batches the collector took, and how many of them the store has marked sent.
+    long long marksAsked_ = 0;
+    long long marksDone_ = 0;
     bool stop_ = false;
     std::vector<LogLine> reports_;
     std::atomic<bool> hasReports_{false};
