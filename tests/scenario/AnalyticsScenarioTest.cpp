@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,23 +128,28 @@ struct Batch {
 
 /// The same starts with a collector on the loopback.
 struct CollectorRuns : AnalyticsRuns {
-    test::LoopbackHttpServer server;
     std::mutex mutex;
     /// Replies in order; the last one answers everything after.
     std::vector<Reply> replies{Reply::Text("ok")};
 
-    CollectorRuns() {
-        server.SetFallback([this](const test::LoopbackHttpServer::Request&) {
-            std::lock_guard lock(mutex);
-            Reply r = replies.front();
-            if (replies.size() > 1) replies.erase(replies.begin());
-            return r;
-        });
+    /// The collector, started on first use: a test that forks does so before any thread of
+    /// the server exists, so the child inherits no lock a thread held.
+    test::LoopbackHttpServer& server() {
+        if (!server_) {
+            server_.emplace();
+            server_->SetFallback([this](const test::LoopbackHttpServer::Request&) {
+                std::lock_guard lock(mutex);
+                Reply r = replies.front();
+                if (replies.size() > 1) replies.erase(replies.begin());
+                return r;
+            });
+        }
+        return *server_;
     }
 
     EngineOptions Options(local_seconds now) {
         EngineOptions o = AnalyticsRuns::Options(now);
-        o.analyticsCollector = server.Url("/collect");
+        o.analyticsCollector = server().Url("/collect");
         return o;
     }
     /// Batches the collector took in this start (its 2xx answer reached the game).
@@ -152,9 +158,9 @@ struct CollectorRuns : AnalyticsRuns {
             .uploader()
             ->batchesTaken();
     }
-    std::vector<Batch> Batches() const {
+    std::vector<Batch> Batches() {
         std::vector<Batch> out;
-        for (const auto& request : server.Requests()) {
+        for (const auto& request : server().Requests()) {
             Batch b;
             b.body = nlohmann::json::parse(request.body);
             b.id = b.body.at("batch").get<long long>();
@@ -185,6 +191,9 @@ struct CollectorRuns : AnalyticsRuns {
     long long Unsent() {
         return AnalyticsEventStore(quiet, data.str() + "/analytics.sqlite3", 100).UnsentCount();
     }
+
+  private:
+    std::optional<test::LoopbackHttpServer> server_;
 };
 
 TEST_F(CollectorRuns, TwoStartsSendTheirEventsOnceEachInOrderAndTheStoreMarksThemSent) {
@@ -217,24 +226,39 @@ TEST_F(CollectorRuns, AGameKilledBetweenSendAndAnswerSendsThatBatchAgainAndNothi
     replies = {hang, Reply::Text("ok")};
     const local_seconds morning = local_days{2026y / December / 25} + 9h;
 
+    // The child is made while this process has one thread; it learns the collector's address
+    // through a pipe once the server runs.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         // The child plays until it is killed; it never returns into the test.
-        GameSession game(Options(morning));
+        ::close(fds[1]);
+        std::string url;
+        char c;
+        while (::read(fds[0], &c, 1) == 1) url += c;
+        ::close(fds[0]);
+        EngineOptions o = AnalyticsRuns::Options(morning);
+        o.analyticsCollector = url;
+        GameSession game(o);
         game.engine().log().SetStderr(false);
         PlayUntil(
             game, [] { return false; }, seconds(120));
         ::_exit(0);
     }
+    ::close(fds[0]);
+    std::string url = server().Url("/collect");
+    ASSERT_EQ(::write(fds[1], url.data(), url.size()), static_cast<ssize_t>(url.size()));
+    ::close(fds[1]);
     auto deadline = steady_clock::now() + 90s;
-    while (server.Requests().empty() && steady_clock::now() < deadline)
+    while (server().Requests().empty() && steady_clock::now() < deadline)
         std::this_thread::sleep_for(5ms);
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended by itself";
-    ASSERT_EQ(server.Requests().size(), 1u) << "no batch reached the collector in time";
+    ASSERT_EQ(server().Requests().size(), 1u) << "no batch reached the collector in time";
 
     {
         GameSession game(Options(morning + 1h));

@@ -21,6 +21,11 @@ std::string ForLog(const std::string& url) {
     return origin;
 }
 
+/// A 2xx answer, also one whose body ran past the cap: the collector took the batch.
+bool Taken(const HttpResponse& r) {
+    return r.ok() || (r.result == HttpResult::TooLarge && r.status >= 200 && r.status < 300);
+}
+
 }  // namespace
 
 AnalyticsUploader::AnalyticsUploader(Log& log, HttpClient& http, Options options,
@@ -76,13 +81,17 @@ void AnalyticsUploader::Prepared(AnalyticsUpload upload, Steady::time_point now)
     request.headers.push_back("X-Parbounce-Batch: " + std::to_string(upload.batchId));
     request.connectTimeout = options_.connectTimeout;
     request.totalTimeout = options_.requestTimeout;
+    // The answer's body is not needed; its status says whether the batch was taken.
+    request.maxBytes = kAnswerBytes;
     state_ = State::Sending;
     std::weak_ptr<AnalyticsUploader*> self = self_;
     long long batchId = upload.batchId;
     int events = upload.events;
     inFlight_ = http_.Send(std::move(request), [self, batchId, events](const HttpResponse& r) {
-        if (auto alive = self.lock())
-            (*alive)->Answered(batchId, events, r.ok(), r.ok() ? "" : r.Describe());
+        if (auto alive = self.lock()) {
+            bool taken = Taken(r);
+            (*alive)->Answered(batchId, events, taken, taken ? "" : r.Describe());
+        }
     });
 }
 

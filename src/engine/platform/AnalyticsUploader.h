@@ -9,6 +9,7 @@
 // (markSent).
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,6 +75,8 @@ class AnalyticsUploader {
     Steady::time_point nextAttempt() const { return nextAttempt_; }
 
   private:
+    /// Bytes of a collector's answer that are read; a longer 2xx answer still counts as taken.
+    static constexpr std::size_t kAnswerBytes = 4096;
     enum class State { Idle, Preparing, Sending };
     void Answered(long long batchId, int events, bool ok, const std::string& why);
 

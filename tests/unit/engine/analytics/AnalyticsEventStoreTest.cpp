@@ -230,6 +230,51 @@ TEST_F(StoreFile, ALockedStoreIsKeptAndReportedNotReplaced) {
     EXPECT_EQ(Names(store.Events()), std::vector<std::string>{"kept"});
 }
 
+TEST_F(StoreFile, AFileWrittenBeforeTheStoreSharedTheOpeningPolicyOpensWithWhatItHeld) {
+    // The tables as the store made them before, with an event, a batch on the way and a
+    // property, written without the store.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, R"sql(
+PRAGMA journal_mode=WAL;
+CREATE TABLE meta(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;
+CREATE TABLE events(id INTEGER PRIMARY KEY AUTOINCREMENT, time TEXT NOT NULL,
+                    name TEXT NOT NULL, batch INTEGER, sent TEXT);
+CREATE INDEX events_unsent ON events(batch, id) WHERE sent IS NULL;
+CREATE TABLE event_params(event INTEGER NOT NULL REFERENCES events(id) ON DELETE CASCADE,
+                          position INTEGER NOT NULL, name TEXT NOT NULL, value,
+                          PRIMARY KEY(event, position)) WITHOUT ROWID;
+CREATE TABLE user_properties(name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL,
+                             time TEXT NOT NULL) WITHOUT ROWID;
+INSERT INTO meta VALUES('install_id', '0123456789abcdef0123456789abcdef'), ('next_batch', 4);
+INSERT INTO events(time, name, batch) VALUES('2026-12-24T08:00:00.000Z', 'install_day', 3);
+INSERT INTO event_params VALUES(1, 0, 'count', 1);
+INSERT INTO user_properties VALUES('session_count', '1', '2026-12-24T08:00:00.000Z');
+)sql",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    AnalyticsEventStore store(log(), path, 100);
+    EXPECT_FALSE(store.setAsidePath());
+    EXPECT_EQ(store.installId(), "0123456789abcdef0123456789abcdef");
+    auto events = store.Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].params, std::vector<P>{P::Integer("count", 1)});
+    EXPECT_EQ(store.UserProperties(),
+              (std::vector<std::pair<std::string, std::string>>{{"session_count", "1"}}));
+    // The batch that was on the way goes again under its number; the next one counts on.
+    auto again = store.NextBatch(10);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->id, 3);
+    store.MarkSent(again->id, "2026-12-25T10:00:00.000Z");
+    store.Append(std::vector<AnalyticsRecord>{Event("app_open")});
+    auto next = store.NextBatch(10);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->id, 4);
+}
+
 TEST_F(StoreFile, AFolderThatCannotBeWrittenFailsWithAClearError) {
     std::string missing = (dir.path() / "no" / "such" / "analytics.sqlite3").string();
     try {

@@ -152,6 +152,33 @@ TEST_F(Upload, BatchesArriveOnceEachInOrderAsJsonWithTheirTypes) {
     EXPECT_EQ(Unsent(), 0);
 }
 
+TEST_F(Upload, AnyTwoHundredAnswerTakesTheBatchAndOthersDoNot) {
+    // A 2xx with a long body, 204 without one, a redirect that leads nowhere, and 404.
+    struct Case {
+        Reply reply;
+        bool taken;
+    };
+    Reply noContent = Reply::Text("", 204);
+    const Case cases[] = {{Reply::Text(std::string(100000, 'x'), 200), true},
+                          {noContent, true},
+                          {Reply::Text("created", 201), true},
+                          {Reply::Redirect("/elsewhere", 307), false},
+                          {Reply::Text("no such place", 404), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply.status);
+        test::TempDir other;
+        path = (other.path() / "analytics.sqlite3").string();
+        Answer({c.reply});
+        auto a = Make();
+        LogEvents(*a, 0, 1);
+        ASSERT_TRUE(PumpUntil(
+            *a, [&] { return a->uploader()->batchesTaken() + a->uploader()->failedSends() > 0; }));
+        a->Flush();
+        EXPECT_EQ(a->uploader()->batchesTaken(), c.taken ? 1 : 0);
+        EXPECT_EQ(Unsent(), c.taken ? 0 : 1);
+    }
+}
+
 TEST_F(Upload, ACollectorThatFailsHangsOrAnswers500LosesNothing) {
     Reply hang;
     hang.neverAnswer = true;

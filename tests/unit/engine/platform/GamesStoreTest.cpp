@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <filesystem>
@@ -116,6 +117,34 @@ TEST_F(GamesStoreTest, AFolderThatCannotHoldTheFileKeepsTheRunInMemory) {
     EXPECT_TRUE(store.AddScore("best", "ann", 4, 1));
     EXPECT_EQ(store.Scores("best").size(), 1u);
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "cannot be saved to"));
+}
+
+TEST_F(GamesStoreTest, AFileWrittenBeforeTheStoreSharedTheOpeningPolicyOpensWithItsScores) {
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA journal_mode=WAL;"
+                               "CREATE TABLE scores(board TEXT NOT NULL, player TEXT NOT NULL, "
+                               "value INTEGER NOT NULL, date INTEGER NOT NULL, "
+                               "PRIMARY KEY(board, player, value)) WITHOUT ROWID;"
+                               "CREATE INDEX scores_by_value ON scores(board, value DESC, date);"
+                               "CREATE TABLE achievements(id TEXT NOT NULL, player TEXT NOT "
+                               "NULL, percent REAL NOT NULL, unlocked INTEGER NOT NULL DEFAULT "
+                               "0, PRIMARY KEY(id, player)) WITHOUT ROWID;"
+                               "INSERT INTO scores VALUES('best', 'ann', 17, 500);"
+                               "INSERT INTO achievements VALUES('level_10', 'ann', 100, 500);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    GamesStore store(log, path);
+    EXPECT_TRUE(store.persistent());
+    EXPECT_FALSE(store.setAsidePath());
+    ASSERT_EQ(store.Scores("best").size(), 1u);
+    EXPECT_EQ(store.Scores("best")[0].value, 17);
+    ASSERT_EQ(store.AllProgress("ann").size(), 1u);
+    EXPECT_EQ(store.AllProgress("ann")[0].unlockedAt, 500);
 }
 
 TEST_F(GamesStoreTest, ALockedFileIsReadKeptAndGetsTheRunsScoresOnceItIsFree) {
