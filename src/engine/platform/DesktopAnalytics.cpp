@@ -86,22 +86,43 @@ void DesktopAnalytics::EnsureWorker() {
 void DesktopAnalytics::WorkInline() {
     std::vector<AnalyticsRecord> records;
     std::vector<DependencyCallback> checks;
+    std::vector<long long> sent;
+    bool wanted = false;
     {
         std::lock_guard lock(mutex_);
-        if (queue_.empty() && checks_.empty()) return;
+        if (queue_.empty() && checks_.empty() && sentBatches_.empty() && !batchWanted_ &&
+            unwritten_.empty())
+            return;
         records.swap(queue_);
         checks.swap(checks_);
+        sent.swap(sentBatches_);
+        wanted = batchWanted_;
+        batchWanted_ = false;
     }
     long long taken = static_cast<long long>(records.size());
+    Work(records, checks, sent, wanted);
+    std::lock_guard lock(mutex_);
+    writtenCount_ += taken;
+    checksDone_ += static_cast<long long>(checks.size());
+    marksDone_ += static_cast<long long>(sent.size());
+}
+
+void DesktopAnalytics::Work(std::vector<AnalyticsRecord>& records,
+                            std::vector<DependencyCallback>& checks,
+                            const std::vector<long long>& sent, bool wanted) {
     if (!checks.empty()) {
         AnalyticsStatus status =
             OpenStore() ? AnalyticsStatus::Available : AnalyticsStatus::StorageUnavailable;
         for (DependencyCallback& done : checks) done(status);
     }
-    if (!records.empty()) WriteRecords(records);
-    std::lock_guard lock(mutex_);
-    writtenCount_ += taken;
-    checksDone_ += static_cast<long long>(checks.size());
+    if (!records.empty() || !unwritten_.empty()) WriteRecords(records);
+    for (long long batchId : sent) MarkSent(batchId);
+    if (wanted) {
+        AnalyticsUpload upload = PrepareBatch();
+        std::lock_guard prepared(mutex_);
+        prepared_ = std::move(upload);
+        hasPrepared_.store(true, std::memory_order_release);
+    }
 }
 
 void DesktopAnalytics::CheckDependenciesAsync(DependencyCallback done) {
@@ -330,19 +351,7 @@ void DesktopAnalytics::Run() {
         long long taken = static_cast<long long>(records.size());
         lock.unlock();
 
-        if (!checks.empty()) {
-            AnalyticsStatus status =
-                OpenStore() ? AnalyticsStatus::Available : AnalyticsStatus::StorageUnavailable;
-            for (DependencyCallback& done : checks) done(status);
-        }
-        if (!records.empty() || !unwritten_.empty()) WriteRecords(records);
-        for (long long batchId : sent) MarkSent(batchId);
-        if (wanted) {
-            AnalyticsUpload upload = PrepareBatch();
-            std::lock_guard prepared(mutex_);
-            prepared_ = std::move(upload);
-            hasPrepared_.store(true, std::memory_order_release);
-        }
+        Work(records, checks, sent, wanted);
 
         lock.lock();
         writtenCount_ += taken;

@@ -82,6 +82,10 @@ class DesktopAnalytics final : public AnalyticsService {
     void EnsureWorker();
     /// The web build's worker: writes what is queued and answers the checks, here and now.
     void WorkInline();
+    /// One round of work on what was taken from the queues: answers the checks, writes the
+    /// records, marks the batches the collector took, prepares the next batch when wanted.
+    void Work(std::vector<AnalyticsRecord>& records, std::vector<DependencyCallback>& checks,
+              const std::vector<long long>& sent, bool wanted);
     void Run();
     /// Worker: opens the store once; false when it cannot be used.
     bool OpenStore();
