@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "MallocCounter.h"
 #include "Samples.h"
 #include "app/GameSession.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -173,11 +173,11 @@ StartupStats MeasureStartup(const Options& o, int& sessionIndex) {
     StartupStats s;
     for (int run = 0; run < o.runs; ++run) {
         ScratchFolder data(sessionIndex++);
-        long long before = pb::bench::AllocationCount();
+        long long before = pb::alloc::Count();
         Clock::time_point start = Clock::now();
         pb::GameSession session(EngineOptionsFor(o, data, false));
         double total = MicrosecondsSince(start) / 1000.0;
-        s.allocations.Add(static_cast<double>(pb::bench::AllocationCount() - before));
+        s.allocations.Add(static_cast<double>(pb::alloc::Count() - before));
         if (!o.verbose) session.engine().log().SetStderr(false);
         const auto& t = session.startupTimes();
         s.engine.Add(t.engine);
@@ -210,13 +210,13 @@ FrameStats MeasureFrames(const Options& o, bool noRender, int& sessionIndex) {
     s.micros.Reserve(o.frames);
     s.allocations.Reserve(o.frames);
     s.allocatingFrames.reserve(kAllocatingFramesShown);
-    if (o.where > 0) pb::bench::RecordAllocationStacks(o.where);
+    if (o.where > 0) pb::alloc::RecordStacks(o.where);
     for (int i = 0; i < o.frames; ++i) {
-        long long before = pb::bench::AllocationCount();
+        long long before = pb::alloc::Count();
         Clock::time_point start = Clock::now();
         session.RunFrame();
         s.micros.Add(MicrosecondsSince(start));
-        long long allocated = pb::bench::AllocationCount() - before;
+        long long allocated = pb::alloc::Count() - before;
         s.allocations.Add(static_cast<double>(allocated));
         if (allocated > 0 && s.allocatingFrames.size() < kAllocatingFramesShown)
             s.allocatingFrames.push_back(o.warmup + i + 1);
@@ -224,7 +224,7 @@ FrameStats MeasureFrames(const Options& o, bool noRender, int& sessionIndex) {
     if (o.where > 0) {
         std::fprintf(stderr, "--- allocations of steady frames (%s) ---\n",
                      noRender ? "no render" : "software render");
-        pb::bench::PrintAllocationStacks();
+        pb::alloc::PrintStacks();
     }
 
     // The physics world as steady play left it, stepped on its own: once with the ball

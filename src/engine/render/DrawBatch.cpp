@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/SoftwareBlit.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Transform.h"
 
@@ -27,6 +28,15 @@ DrawVertex MakeVertex(Vec2 p, Color32 c, float u, float v) {
 }
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+bool SameColor(const DrawVertex& a, const DrawVertex& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// Texture coordinates may be off by rounding in content files (1/6 written as 0.1667).
+constexpr float kUvSlack = 1e-3f;
+// Screen positions of the software renderer are whole pixels; sub-pixel skew is no skew.
+constexpr float kSkewSlack = 1e-3f;
 }  // namespace
 
 void DrawBatch::Begin(RenderDevice& device, const Camera& camera) {
@@ -84,13 +94,82 @@ void DrawBatch::Use(Texture* texture) {
 
 void DrawBatch::Flush() {
     if (device_ && !indices_.empty()) {
-        SDL_RenderGeometry(
-            device_->renderer(), current_, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
-            static_cast<int>(vertices_.size()), indices_.data(), static_cast<int>(indices_.size()));
+        SDL_Renderer* renderer = device_->renderer();
+        // The software renderer blends a flat triangle through a temporary surface of its
+        // bounds, allocated on every draw, so opaque ones are filled in place (blending off).
+        // Within one call it also fills two triangles that look like a rectangle as a blended
+        // rectangle and leaves blending on for the rest of the call: opaque flat triangles go
+        // two at a time, so nothing follows such a pair.
+        bool opaqueFlat = !current_ && device_->software() &&
+                          std::all_of(vertices_.begin(), vertices_.end(),
+                                      [](const DrawVertex& v) { return v.a == 255; });
+        const auto* vertices = reinterpret_cast<const SDL_Vertex*>(vertices_.data());
+        const int vertexCount = static_cast<int>(vertices_.size());
+        const int indexCount = static_cast<int>(indices_.size());
+        if (opaqueFlat) {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            for (int i = 0; i < indexCount; i += 6)
+                SDL_RenderGeometry(renderer, nullptr, vertices, vertexCount, indices_.data() + i,
+                                   std::min(6, indexCount - i));
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        } else {
+            SDL_RenderGeometry(renderer, current_, vertices, vertexCount, indices_.data(),
+                               indexCount);
+        }
         ++drawCalls_;
     }
     vertices_.clear();
     indices_.clear();
+}
+
+bool DrawBatch::BlitRect(Texture& texture, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color32 tint) {
+    if (!device_->software()) return false;
+    Flush();
+    ++drawCalls_;
+    return SoftwareBlit::Draw(*device_, texture, p0, p1, uv0, uv1, tint);
+}
+
+bool DrawBatch::BlitMeshRect(Texture& texture, int base, std::span<const int> triangles) {
+    // The mesh must cover exactly its screen bounds with one colour, its texture coordinates
+    // running along the screen axes: then it draws as one picture (a backdrop quad split
+    // into many triangles, for example).
+    const std::span<const DrawVertex> v(vertices_.data() + base,
+                                        vertices_.size() - static_cast<size_t>(base));
+    if (v.size() < 4 || triangles.size() < 6) return false;
+    size_t left = 0, right = 0, top = 0, bottom = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!SameColor(v[i], v[0])) return false;
+        if (v[i].x < v[left].x) left = i;
+        if (v[i].x > v[right].x) right = i;
+        if (v[i].y < v[top].y) top = i;
+        if (v[i].y > v[bottom].y) bottom = i;
+    }
+    float x0 = v[left].x, x1 = v[right].x, y0 = v[top].y, y1 = v[bottom].y;
+    if (x1 - x0 < 1 || y1 - y0 < 1) return false;
+    // u = u0 + (x - x0) * su, v = v0 + (y - y0) * sv at every vertex.
+    float u0 = v[left].u, sU = (v[right].u - u0) / (x1 - x0);
+    float v0 = v[top].v, sV = (v[bottom].v - v0) / (y1 - y0);
+    for (const DrawVertex& p : v) {
+        if (std::fabs(u0 + (p.x - x0) * sU - p.u) > kUvSlack) return false;
+        if (std::fabs(v0 + (p.y - y0) * sV - p.v) > kUvSlack) return false;
+    }
+    double covered = 0;
+    const int count = static_cast<int>(v.size());
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) return false;
+        const DrawVertex &pa = v[static_cast<size_t>(a)], &pb = v[static_cast<size_t>(b)],
+                         &pc = v[static_cast<size_t>(c)];
+        covered += std::fabs(static_cast<double>((pb.x - pa.x) * (pc.y - pa.y) -
+                                                 (pb.y - pa.y) * (pc.x - pa.x))) /
+                   2;
+    }
+    double area = static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0);
+    if (std::fabs(covered - area) > area * 1e-3) return false;
+    Color32 tint{v[0].r, v[0].g, v[0].b, v[0].a};
+    vertices_.resize(static_cast<size_t>(base));
+    return BlitRect(texture, {x0, y0}, {x1, y1}, {u0, v0},
+                    {u0 + (x1 - x0) * sU, v0 + (y1 - y0) * sV}, tint);
 }
 
 void DrawBatch::AddMesh(const ScreenMapping& m, const Mesh& mesh, Texture* texture, Color tint) {
@@ -109,6 +188,8 @@ void DrawBatch::AddMesh(const ScreenMapping& m, const Mesh& mesh, Texture* textu
         // Mesh uv has v = 0 at the bottom of the texture; SDL's at the top.
         vertices_.push_back(MakeVertex(m.Apply(verts[i]), c, Clamp01(t.x), 1 - Clamp01(t.y)));
     }
+    if (texture && device_->software() && AxisAligned(m) && BlitMeshRect(*texture, base, tris))
+        return;
     for (size_t i = 0; i + 2 < tris.size(); i += 3) {
         int a = tris[i], b = tris[i + 1], c = tris[i + 2];
         if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
@@ -122,8 +203,16 @@ void DrawBatch::AddMesh(const ScreenMapping& m, const Mesh& mesh, Texture* textu
     }
 }
 
+bool DrawBatch::AxisAligned(const ScreenMapping& m) {
+    return std::fabs(m.ex.y) < kSkewSlack && std::fabs(m.ey.x) < kSkewSlack;
+}
+
 void DrawBatch::AddRect(const ScreenMapping& m, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
                         Texture* texture, Color tint) {
+    if (texture && AxisAligned(m) &&
+        BlitRect(*texture, m.Apply({min.x, max.y, 0}), m.Apply({max.x, min.y, 0}), uvMin, uvMax,
+                 ToColor32(tint)))
+        return;
     Use(texture);
     int base = static_cast<int>(vertices_.size());
     Color32 c = ToColor32(tint);

@@ -4,6 +4,7 @@
 // does not allocate.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/math/Vector.h"
@@ -55,6 +56,13 @@ class DrawBatch {
     int drawCalls() const { return drawCalls_; }
 
   private:
+    static bool AxisAligned(const ScreenMapping& m);
+    /// Software renderer: the texture from uv0 at screen point p0 to uv1 at p1 as one copy,
+    /// after what is pending. False on other renderers.
+    bool BlitRect(Texture& texture, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color32 tint);
+    /// BlitRect for the mesh whose screen vertices were appended from `base`, when it is a
+    /// plain textured rectangle (then its vertices are taken back).
+    bool BlitMeshRect(Texture& texture, int base, std::span<const int> triangles);
     void Use(Texture* texture);
     bool Visible(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c) const;
     void Flush();

@@ -38,6 +38,8 @@ RenderDevice::RenderDevice(Log& log, bool headless, int width, int height, const
     if (!renderer_)
         throw std::runtime_error(std::string("cannot create the renderer: ") + SDL_GetError());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SDL_Renderer* RenderDevice::MakeOffscreenRenderer(SDL_Surface* surface) {

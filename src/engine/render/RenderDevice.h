@@ -31,6 +31,8 @@ class RenderDevice {
     RenderDevice& operator=(const RenderDevice&) = delete;
 
     bool headless() const { return headless_; }
+    /// Whether SDL's software renderer draws (headless, or a machine without a usable GPU).
+    bool software() const { return software_; }
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
     /// Drawable size in real pixels.
@@ -64,6 +66,7 @@ class RenderDevice {
   private:
     Log& log_;
     bool headless_;
+    bool software_ = false;
     int width_, height_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/ImageIO.h"
+#include "engine/render/ScaledCopies.h"
 
 struct SDL_Texture;
 
@@ -43,14 +44,22 @@ class Texture {
     /// The renderer's copy, made or refreshed when needed. Null for an empty image or when the
     /// renderer refuses it (logged by the caller). Owned by this texture.
     SDL_Texture* NativeFor(RenderDevice& device);
+    /// A copy resampled for a 1:1 draw (software renderer), made or reused as needed. Owned by
+    /// this texture.
+    ScaledCopies::Copy ScaledFor(RenderDevice& device, const ScaledCopyKey& key);
+    /// Resampled copies made so far.
+    int scaledBuilds() const { return scaled_.builds(); }
 
   private:
     void ReleaseNative();
+    /// Drops what another (or a gone) renderer made and takes `device`'s as the owner.
+    void AdoptRenderer(RenderDevice& device);
 
     RgbaImage image_;
     std::string name_;
     FilterMode filter_ = FilterMode::Bilinear;
     SDL_Texture* native_ = nullptr;
+    ScaledCopies scaled_;
     /// Expires with the renderer, which frees its textures itself.
     std::weak_ptr<const void> nativeOwner_;
     bool dirty_ = true;

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "engine/render/RenderDevice.h"
+#include "engine/render/SoftwareBlit.h"
 #include "engine/render/Texture.h"
 
 namespace pb {
@@ -78,6 +79,12 @@ bool UiPainter::BlitRect(const UiAffine& toScreen, const UiRect& rect, const UiR
     if (std::fabs(toScreen.b) > kSkew || std::fabs(toScreen.c) > kSkew) return false;
     Vec2 p0 = toScreen.Apply({rect.x, rect.y});
     Vec2 p1 = toScreen.Apply({rect.x + rect.width, rect.y + rect.height});
+    if (SoftwareBlit::Draw(*device_, texture, p0, p1, {uv.x, uv.y},
+                           {uv.x + uv.width, uv.y + uv.height},
+                           {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)})) {
+        ++drawCalls_;
+        return true;
+    }
     float w = std::fabs(p1.x - p0.x), h = std::fabs(p1.y - p0.y);
     float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
     if (w * tw <= kMaxGeometrySpan && h * th <= kMaxGeometrySpan) return false;

@@ -1,13 +1,14 @@
-// Steady drawing must not touch the heap: the world pass reuses its buffers, text is cached and
-// a mesh rebuilt each frame keeps its storage. This file counts the calls of operator new made
-// by the test's own thread while a counter is armed.
+// Steady drawing must not touch the heap: the world pass reuses its buffers, text is cached,
+// a mesh rebuilt each frame keeps its storage and the software renderer's copies are made
+// once. This file counts the allocator calls (SDL's included) of the test's own thread.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <new>
+#include <cstring>
 #include <string>
 
+#include "MallocCounter.h"
 #include "RenderTestScene.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/RenderDevice.h"
@@ -15,44 +16,13 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 
-namespace {
-thread_local bool counting = false;
-thread_local long allocations = 0;
-
-void* Allocate(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (counting) ++allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    if (counting) ++allocations;
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
 namespace pb {
 namespace {
 
 struct AllocationCounter {
-    AllocationCounter() {
-        allocations = 0;
-        counting = true;
-    }
-    ~AllocationCounter() { counting = false; }
-    long count() const { return allocations; }
+    long long start = pb::alloc::ThreadCount();
+    long long count() const { return pb::alloc::ThreadCount() - start; }
 };
-
 // A ribbon of `quads` quads following `head`, rebuilt the way the ball trail rebuilds its mesh.
 void RebuildRibbon(Mesh& mesh, std::vector<Vec3>& v, std::vector<Vec2>& uv, std::vector<int>& tris,
                    int quads, float head) {
@@ -85,6 +55,16 @@ TEST(SteadyFrame, DrawingAllocatesNothingOnceWarm) {
     GameObject& label = t.scene().CreateObject("Label");
     TextMesh& text = label.AddComponent<TextMesh>();
     text.SetText("10");
+    // A backdrop-like grid, opaque flat ground and a fading, tinted sprite drawn twice.
+    auto sky = std::make_shared<Texture>(RgbaImage(64, 48, {90, 140, 220, 255}));
+    GameObject& backdrop = t.AddQuad("Backdrop", {0, 0, 5}, 20,
+                                     std::make_shared<Material>("Sky", Color::White(), sky), -10);
+    GameObject& ground = t.AddQuad("Ground", {0, -3, 1}, 4, plain);
+    GameObject& ghost = t.scene().CreateObject("Ghost");
+    auto& ghostSprite = ghost.AddComponent<SpriteRenderer>();
+    ghostSprite.SetSprite(Sprite::FromTexture(tex));
+    (void)backdrop;
+    (void)ground;
     GameObject& trail = t.AddQuad("Trail", {0, 0, 0}, 1, textured);
     Mesh& ribbon = *trail.GetComponent<MeshFilter>()->mesh();
     ribbon.MarkDynamic();
@@ -96,25 +76,35 @@ TEST(SteadyFrame, DrawingAllocatesNothingOnceWarm) {
 
     auto frame = [&](int i) {
         s.transform().SetPosition({0.01f * static_cast<float>(i), 1, 0});
+        ghost.transform().SetPosition({-2 + 0.013f * static_cast<float>(i), 0.5f, 0});
+        ghostSprite.SetColor({1, 0.8f, 0.6f, 0.3f + 0.02f * static_cast<float>(i % 10)});
         text.SetText(i % 2 ? "10" : "25");  // both cached after the warm-up
         RebuildRibbon(ribbon, v, uv, tris, 200, 0.01f * static_cast<float>(i));
         world.Render(device);
     };
     for (int i = 0; i < 3; ++i) frame(i);
 
-    long counted = 0;
+    long long counted = 0;
+    pb::alloc::RecordStacks(4);  // before counting: the first stack walk allocates
     {
         AllocationCounter counter;
         for (int i = 3; i < 30; ++i) frame(i);
         counted = counter.count();
     }
-    EXPECT_EQ(counted, 0);
+    EXPECT_EQ(counted, 0) << "the first call stacks are on stderr";
+    pb::alloc::PrintStacks();
 
-    // The counter does see allocations (the check above can fail).
+    // The counter sees allocations, C ones too (the check above can fail).
     {
         AllocationCounter counter;
         std::string grown(100, 'x');
         EXPECT_EQ(grown.size(), 100u);
+        EXPECT_GT(counter.count(), 0);
+    }
+    {
+        AllocationCounter counter;
+        char* copy = strdup("from the C library");
+        std::free(copy);
         EXPECT_GT(counter.count(), 0);
     }
 }

@@ -1,0 +1,78 @@
+#pragma once
+// A texture's pictures resampled to the exact pixel size they are drawn at. SDL's software
+// renderer scales a copy slowly and, with linear filtering, through temporary surfaces on
+// every draw; a 1:1 copy of a picture made once is a plain row copy. Used only with the
+// software renderer.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/ImageIO.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace pb {
+
+/// What part of the texture is shown at which size. `u0`, `v0` (texture coordinates, v = 0 at
+/// the top row) land on the left and top edges of the `width` x `height` rectangle, `u1`,
+/// `v1` on the right and bottom ones (u1 < u0 mirrors). Only the part `clipX`, `clipY`,
+/// `clipW`, `clipH` of the rectangle is made (a large picture that is mostly off screen).
+struct ScaledCopyKey {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    int width = 0, height = 0;
+    int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+    bool point = false;  ///< nearest texel instead of bilinear
+    /// Whether the copy is drawn tinted (not white) and translucent (alpha below 255). SDL's
+    /// software renderer rebuilds a texture's blitter, allocating, whenever either changes,
+    /// so a texture drawn both ways keeps a copy for each.
+    bool tinted = false, faded = false;
+    bool operator==(const ScaledCopyKey&) const = default;
+};
+
+/// Up to kMaxCopies copies of one texture, the least recently used replaced. A copy's SDL
+/// texture is reused for a new picture that fits in it, so a size that changes a little from
+/// frame to frame does not allocate each time.
+class ScaledCopies {
+  public:
+    static constexpr int kMaxCopies = 8;
+
+    ScaledCopies() = default;
+    ~ScaledCopies() = default;  // the owner calls Release while the renderer lives
+    ScaledCopies(const ScaledCopies&) = delete;
+    ScaledCopies& operator=(const ScaledCopies&) = delete;
+
+    struct Copy {
+        SDL_Texture* texture = nullptr;  ///< picture at (0, 0), key.clipW x key.clipH
+        bool opaque = false;             ///< every pixel has alpha 255
+    };
+    /// The copy for `key`, made from `image` when missing. A null texture when the renderer
+    /// refuses one.
+    Copy Get(SDL_Renderer* renderer, const RgbaImage& image, const ScaledCopyKey& key);
+    /// The pictures are out of date (the texture's pixels changed); their storage is kept.
+    void Invalidate();
+    /// Destroys the SDL textures; call only while their renderer lives.
+    void Release();
+    /// Drops the SDL textures without destroying them (their renderer already freed them).
+    void Forget();
+    /// Copies made so far (tests check reuse with it).
+    int builds() const { return builds_; }
+
+  private:
+    struct Entry {
+        ScaledCopyKey key;
+        bool valid = false;
+        bool opaque = false;
+        SDL_Texture* texture = nullptr;
+        int capacityW = 0, capacityH = 0;
+        std::uint64_t lastUse = 0;
+    };
+    static bool Resample(const RgbaImage& image, const ScaledCopyKey& key, std::uint8_t* out,
+                         int pitch);
+
+    std::vector<Entry> entries_;
+    std::uint64_t clock_ = 0;
+    int builds_ = 0;
+};
+
+}  // namespace pb

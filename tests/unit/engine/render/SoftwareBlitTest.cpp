@@ -1,0 +1,143 @@
+// The software renderer's fast path: textured rectangles that stay axis-aligned on screen are
+// drawn as 1:1 copies of pictures resampled once. They must look as the triangle path draws
+// them, follow texture changes, and be made once per size, not per frame.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "RenderTestScene.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+
+namespace pb {
+namespace {
+
+const Color32 kTopLeft{220, 40, 40, 255}, kTopRight{40, 200, 60, 255},
+    kBottomLeft{40, 60, 220, 255}, kBottomRight{230, 220, 60, 255};
+
+// Four quarters of flat colour, so a flip or a shift shows at once.
+std::shared_ptr<Texture> QuarterTexture() {
+    RgbaImage image(64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.Set(
+                x, y,
+                y < 24 ? (x < 32 ? kTopLeft : kTopRight) : (x < 32 ? kBottomLeft : kBottomRight));
+    return std::make_shared<Texture>(std::move(image));
+}
+
+// A `cols` x `rows` grid of cells from (-w/2, -h/2) to (w/2, h/2), its uv running over the
+// whole texture (v = 0 at the bottom), as the course's backdrop is built.
+std::shared_ptr<Mesh> GridMesh(float w, float h, int cols, int rows) {
+    std::vector<Vec3> v;
+    std::vector<Vec2> uv;
+    std::vector<int> tris;
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c <= cols; ++c) {
+            float fu = static_cast<float>(c) / cols, fv = static_cast<float>(r) / rows;
+            v.push_back({-w / 2 + fu * w, -h / 2 + fv * h, 0});
+            uv.push_back({fu, fv});
+        }
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            int a = r * (cols + 1) + c, b = a + 1, d = a + cols + 1, e = d + 1;
+            tris.insert(tris.end(), {a, b, e, a, e, d});
+        }
+    auto mesh = std::make_shared<Mesh>("Grid");
+    mesh->SetVertices(v);
+    mesh->SetUV(uv);
+    mesh->SetTriangles(tris);
+    return mesh;
+}
+
+GameObject& AddGrid(test::RenderTestScene& t, std::shared_ptr<Texture> tex, float rotation) {
+    GameObject& o = t.scene().CreateObject("Grid");
+    o.transform().SetPosition({0, 0, 5});
+    o.transform().SetEulerAngles({0, 0, rotation});
+    o.AddComponent<MeshFilter>().SetSharedMesh(GridMesh(12, 8, 6, 5));
+    o.AddComponent<MeshRenderer>().SetSharedMaterial(
+        std::make_shared<Material>("Grid", Color::White(), std::move(tex)));
+    return o;
+}
+
+TEST(SoftwareBlit, AGridMeshDrawsAsTheTrianglePathDrawsIt) {
+    // 320 x 180 at orthographic size 5: 18 pixels a unit; the grid spans 216 x 144 pixels.
+    RgbaImage fast, slow;
+    auto tex = QuarterTexture();
+    {
+        test::RenderTestScene t;
+        AddGrid(t, tex, 0);
+        fast = t.Render();
+        EXPECT_EQ(tex->scaledBuilds(), 1);
+    }
+    {
+        test::RenderTestScene t;
+        auto other = QuarterTexture();
+        AddGrid(t, other, 0.01f);  // not axis-aligned: the triangle path
+        slow = t.Render();
+        EXPECT_EQ(other->scaledBuilds(), 0);
+    }
+    ASSERT_EQ(fast.width, 320);
+    // The quarters where they belong (v = 0 is the texture's bottom on a mesh).
+    EXPECT_TRUE(test::Near(fast.At(80, 40), kTopLeft, 2)) << "top left";
+    EXPECT_TRUE(test::Near(fast.At(240, 40), kTopRight, 2)) << "top right";
+    EXPECT_TRUE(test::Near(fast.At(80, 140), kBottomLeft, 2)) << "bottom left";
+    EXPECT_TRUE(test::Near(fast.At(240, 140), kBottomRight, 2)) << "bottom right";
+    EXPECT_EQ(fast.At(40, 90), (Color32{0, 0, 0, 255})) << "outside the grid";
+    // The same picture: only the outline (a pixel's rounding) and the bands where the colours
+    // meet (filtered here, nearest texels there) may differ; a shift or a flip changes far
+    // more.
+    int differing = 0;
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (!test::Near(fast.At(x, y), slow.At(x, y), 40)) ++differing;
+    const int outline = 2 * (216 + 144), bands = 3 * (216 + 144);
+    EXPECT_LT(differing, outline + bands);
+}
+
+TEST(SoftwareBlit, APictureIsMadeOncePerSizeAndFollowsTheTexture) {
+    test::RenderTestScene t;
+    auto tex = QuarterTexture();
+    GameObject& o = t.scene().CreateObject("Sprite");
+    auto& sprite = o.AddComponent<SpriteRenderer>();
+    sprite.SetSprite(Sprite::FromTexture(tex));
+    for (int i = 0; i < 20; ++i) {
+        o.transform().SetPosition({0.013f * static_cast<float>(i), 0, 0});
+        t.Render();
+    }
+    EXPECT_LE(tex->scaledBuilds(), 2) << "moving by fractions of a pixel";
+    int moved = tex->scaledBuilds();
+
+    sprite.SetColor({1, 1, 1, 0.5f});
+    t.Render();
+    sprite.SetColor({1, 1, 1, 1});
+    t.Render();
+    sprite.SetColor({1, 1, 1, 0.5f});
+    t.Render();
+    EXPECT_EQ(tex->scaledBuilds(), moved + 1) << "faded and plain each keep a copy";
+
+    tex->SetImage(RgbaImage(64, 48, {10, 250, 250, 255}));
+    sprite.SetColor({1, 1, 1, 1});
+    RgbaImage shot = t.Render();
+    EXPECT_TRUE(test::Near(shot.At(160, 90), {10, 250, 250, 255}, 2)) << "the new pixels are drawn";
+}
+
+TEST(SoftwareBlit, ALargePictureMostlyOffScreenIsMadeForItsVisiblePart) {
+    test::RenderTestScene t;
+    auto tex = QuarterTexture();
+    // 40 x 30 units (720 x 540 pixels) around the screen's centre.
+    GameObject& o = AddGrid(t, tex, 0);
+    o.transform().SetLocalScale({40.0f / 12, 30.0f / 8, 1});
+    RgbaImage shot = t.Render();
+    EXPECT_EQ(tex->scaledBuilds(), 1);
+    EXPECT_TRUE(test::Near(shot.At(20, 20), kTopLeft, 2));
+    EXPECT_TRUE(test::Near(shot.At(300, 160), kBottomRight, 2));
+    EXPECT_TRUE(test::Near(shot.At(300, 20), kTopRight, 2));
+    EXPECT_TRUE(test::Near(shot.At(20, 160), kBottomLeft, 2));
+}
+
+}  // namespace
+}  // namespace pb
