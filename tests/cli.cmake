@@ -142,7 +142,7 @@ endif()
 add_test(NAME bench_runs
   COMMAND $<TARGET_FILE:parbounce-bench> --runs 1 --warmup 2 --frames 3 --idle)
 set_tests_properties(bench_runs PROPERTIES ENVIRONMENT "${PARBOUNCE_TEST_ENV}"
-  PASS_REGULAR_EXPRESSION "start-up, 1 runs.*frame, software render.*frame, no render")
+  PASS_REGULAR_EXPRESSION "start to first present.*start-up inside the process, 1 runs.*frame, software.*frame, no render.*frame, gpu")
 
 # Shot solver: every shipped hole can be holed in one shot within a window a person can hit.
 # One test per hole, so they run side by side.

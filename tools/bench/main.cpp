@@ -1,24 +1,33 @@
-// parbounce-bench: measures the whole game headless, as a launch builds it: start-up time
-// (engine, scene and object graph, initialise hooks), the cost of a frame of steady play with
-// the software renderer and without rendering, the cost of a physics step, and the heap
-// allocations of every steady frame (global operator new is counted in this tool).
+// parbounce-bench: measures the whole game as a launch builds it and prints one table: the
+// whole process from start to first present against a bare SDL program (parbounce-floor,
+// built with it), start-up inside the process with its allocator calls, per-frame cost
+// (p50/p99/max) of steady play on the software renderer, without rendering and, when a
+// display exists, on the GPU in a window, the allocator calls of those frames with the
+// function that made each allocating frame allocate, and physics steps with the ball waiting
+// and really flying. --json writes the same figures as JSON.
 
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "CallSite.h"
 #include "MallocCounter.h"
+#include "ProcessTimer.h"
 #include "Samples.h"
 #include "app/GameSession.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/scene/ContentError.h"
 #include "engine/scene/Scene.h"
 #include "game/ball/Ball.h"
@@ -32,18 +41,20 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kUsage =
     "Usage: parbounce-bench [options]\n"
-    "Runs the game headless and prints start-up time, frame and physics step costs and the\n"
-    "heap allocations of steady frames.\n"
+    "Runs the game and prints start-up against a bare SDL program, frame costs (p50/p99/max)\n"
+    "on the software renderer, without rendering and on the GPU (in a window, when a display\n"
+    "exists), the allocator calls of steady frames with their call sites, and physics steps.\n"
     "\n"
     "Options:\n"
     "  --assets DIR     the assets folder (default: the one the game was built with)\n"
-    "  --runs N         start-ups to time (default 5)\n"
+    "  --runs N         start-ups to time, of the process and inside it (default 5)\n"
     "  --warmup N       frames run before measuring (default 120)\n"
     "  --frames N       frames measured per mode (default 600)\n"
     "  --seed N         seed of the random generator (default 1)\n"
     "  --size WxH       screen size in pixels (default 1280x720)\n"
-    "  --where N        print the call stacks of the first N allocations of steady frames\n"
+    "  --where N        also print the call stacks of the first N allocations of steady frames\n"
     "  --idle           measure frames without the built-in player (nobody shoots)\n"
+    "  --json FILE      also write the figures as JSON to FILE (- for stdout, then no table)\n"
     "  --verbose        keep the game's log on stderr\n"
     "  --help           print this text\n";
 
@@ -58,6 +69,7 @@ struct Options {
     int where = 0;
     bool idle = false;
     bool verbose = false;
+    std::string json;
 };
 
 bool ParseCount(std::string_view text, int& out) {
@@ -93,10 +105,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& status) {
             o.verbose = true;
         } else if (arg == "--idle") {
             o.idle = true;
-        } else if (arg == "--assets") {
+        } else if (arg == "--assets" || arg == "--json") {
             auto v = value();
-            if (!v) return fail("--assets needs a folder");
-            o.assets = *v;
+            if (!v || v->empty()) return fail(std::string(arg) + " needs a path");
+            (arg == "--assets" ? o.assets : o.json) = *v;
         } else if (arg == "--runs" || arg == "--warmup" || arg == "--frames" || arg == "--where") {
             auto v = value();
             int n = 0;
@@ -149,9 +161,12 @@ class ScratchFolder {
     std::filesystem::path path_;
 };
 
-pb::EngineOptions EngineOptionsFor(const Options& o, const ScratchFolder& data, bool noRender) {
+bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+pb::EngineOptions EngineOptionsFor(const Options& o, const ScratchFolder& data, bool noRender,
+                                   bool headless = true) {
     pb::EngineOptions e;
-    e.headless = true;
+    e.headless = headless;
     e.width = o.width;
     e.height = o.height;
     e.dataDir = data.str();
@@ -164,6 +179,41 @@ pb::EngineOptions EngineOptionsFor(const Options& o, const ScratchFolder& data, 
 double MicrosecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
+
+// ---------------------------------------------------------------------------------------
+// Whole process: the game and the floor, started alternately so both see the same machine.
+
+struct ProcessStats {
+    Samples gameFirstPresent, gameExit, floorFirstPresent, floorExit;
+    std::string failure;
+};
+
+ProcessStats MeasureProcesses(const Options& o, int& sessionIndex) {
+    ProcessStats s;
+    std::string size = std::to_string(o.width) + "x" + std::to_string(o.height);
+    for (int run = 0; run < o.runs; ++run) {
+        ScratchFolder data(sessionIndex++);
+        std::vector<std::string> game = {
+            PARBOUNCE_GAME_EXE, "--headless", "--frames",   "1",
+            "--size",           size,         "--data-dir", data.str()};
+        if (!o.assets.empty()) game.insert(game.end(), {"--assets", o.assets});
+        pb::bench::ProcessTiming g = pb::bench::TimeProcess(game, {}, "first frame presented");
+        pb::bench::ProcessTiming f = pb::bench::TimeProcess(
+            {PARBOUNCE_FLOOR_EXE, "--headless", "--size", size}, {}, "first frame presented");
+        if (!g.ok || !f.ok) {
+            s.failure = g.ok ? f.failure : g.failure;
+            return s;
+        }
+        s.gameFirstPresent.Add(g.toMarkerMs);
+        s.gameExit.Add(g.toExitMs);
+        s.floorFirstPresent.Add(f.toMarkerMs);
+        s.floorExit.Add(f.toExitMs);
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------
+// Start-up inside the process.
 
 struct StartupStats {
     Samples engine, scene, initialize, total, allocations;
@@ -188,123 +238,310 @@ StartupStats MeasureStartup(const Options& o, int& sessionIndex) {
     return s;
 }
 
-constexpr size_t kAllocatingFramesShown = 8;
+// ---------------------------------------------------------------------------------------
+// Frames.
+
+struct AllocatingFrame {
+    long long frame = 0;  // numbered as the trace numbers them
+    long long calls = 0;
+    std::string site;  // the function that made the frame's first allocation
+};
 
 struct FrameStats {
+    std::string mode;
+    bool measured = false;
+    std::string note;  // why not measured
     Samples micros;
     Samples allocations;
-    std::vector<long long> allocatingFrames;  // the first few, numbered as the trace does
-    Samples physicsStepMicros;
+    std::vector<AllocatingFrame> allocating;
+    Samples waitingStepMicros;
     Samples flyingStepMicros;
 };
 
-FrameStats MeasureFrames(const Options& o, bool noRender, int& sessionIndex) {
+enum class Mode { Software, NoRender, Gpu };
+
+FrameStats MeasureFrames(const Options& o, Mode mode, int& sessionIndex) {
     FrameStats s;
+    s.mode = mode == Mode::Software ? "software" : mode == Mode::NoRender ? "no render" : "gpu";
+    if (mode == Mode::Gpu && !HasDisplay()) {
+        s.note = "skipped: no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+        return s;
+    }
     ScratchFolder data(sessionIndex++);
     // Steady play is the built-in player shooting hole after hole (solved before the clock
     // starts), unless the idle game is asked for.
-    pb::GameSession session(EngineOptionsFor(o, data, noRender), !o.idle);
-    if (!o.verbose) session.engine().log().SetStderr(false);
-    for (int i = 0; i < o.warmup; ++i) session.RunFrame();
+    std::optional<pb::GameSession> session;
+    try {
+        session.emplace(EngineOptionsFor(o, data, mode == Mode::NoRender, mode != Mode::Gpu),
+                        !o.idle);
+    } catch (const std::exception& e) {
+        if (mode != Mode::Gpu) throw;
+        s.note = std::string("skipped: no window (") + e.what() + ")";
+        return s;
+    }
+    if (!o.verbose) session->engine().log().SetStderr(false);
+    if (mode == Mode::Gpu && session->engine().render().software()) {
+        s.note = "skipped: the window has no GPU renderer (SDL fell back to software)";
+        return s;
+    }
+    for (int i = 0; i < o.warmup; ++i) session->RunFrame();
 
+    s.measured = true;
     s.micros.Reserve(o.frames);
     s.allocations.Reserve(o.frames);
-    s.allocatingFrames.reserve(kAllocatingFramesShown);
-    if (o.where > 0) pb::alloc::RecordStacks(o.where);
+    s.allocating.reserve(static_cast<size_t>(o.frames));
+    std::vector<int> stackOfFrame(static_cast<size_t>(o.frames), -1);
+    pb::alloc::ClearStacks();
+    if (o.where > 0) {
+        pb::alloc::RecordStacks(o.where);
+    }
     for (int i = 0; i < o.frames; ++i) {
-        long long before = pb::alloc::Count();
+        // Without --where: the first allocation of every frame, for its call site.
+        int kept = pb::alloc::StacksKept();
+        if (o.where == 0) pb::alloc::RecordStacks(1);
+        long long before = pb::alloc::ThreadCount();
         Clock::time_point start = Clock::now();
-        session.RunFrame();
+        session->RunFrame();
         s.micros.Add(MicrosecondsSince(start));
-        long long allocated = pb::alloc::Count() - before;
+        long long allocated = pb::alloc::ThreadCount() - before;
         s.allocations.Add(static_cast<double>(allocated));
-        if (allocated > 0 && s.allocatingFrames.size() < kAllocatingFramesShown)
-            s.allocatingFrames.push_back(o.warmup + i + 1);
+        if (o.where == 0 && pb::alloc::StacksKept() > kept) stackOfFrame[size_t(i)] = kept;
+        if (allocated > 0) s.allocating.push_back({o.warmup + i + 1, allocated, {}});
     }
     if (o.where > 0) {
-        std::fprintf(stderr, "--- allocations of steady frames (%s) ---\n",
-                     noRender ? "no render" : "software render");
+        std::fprintf(stderr, "--- allocations of steady frames (%s) ---\n", s.mode.c_str());
         pb::alloc::PrintStacks();
+    } else {
+        size_t a = 0;
+        for (int i = 0; i < o.frames && a < s.allocating.size(); ++i) {
+            if (s.allocating[a].frame != o.warmup + i + 1) continue;
+            void* const* frames = nullptr;
+            int depth = stackOfFrame[size_t(i)] >= 0
+                            ? pb::alloc::StackFrames(stackOfFrame[size_t(i)], &frames)
+                            : 0;
+            s.allocating[a].site = depth > 0 ? pb::bench::FirstOwnFunction(frames, depth) : "?";
+            ++a;
+        }
+        pb::alloc::ClearStacks();
     }
+    if (mode != Mode::NoRender) return s;
 
     // The physics world as steady play left it, stepped on its own: once with the ball
-    // waiting, once while a shot flies (the built-in player's next shot).
-    auto* physics = session.scene().FindService<pb::PhysicsWorld>();
+    // resting, once while a shot really flies (the built-in player's next shot).
+    auto* physics = session->scene().FindService<pb::PhysicsWorld>();
     if (!physics) return s;
-    pb::Ball& ball = session.root().bindings().ball.Get();
+    pb::Ball& ball = session->root().bindings().ball.Get();
+    pb::Rigidbody2D& body = ball.RigidBall();
+    auto speed = [&] {
+        pb::Vec2 v = body.velocity();
+        return std::sqrt(v.x * v.x + v.y * v.y);
+    };
     auto flying = [&] { return ball.State() && ball.CurrentState() == pb::BallStates::Punched; };
-    for (int i = 0; i < 60 * 20 && flying(); ++i) session.RunFrame();
-    s.physicsStepMicros.Reserve(o.frames);
+    for (int i = 0; i < 60 * 20 && (flying() || speed() > 0.01f); ++i) session->RunFrame();
+    s.waitingStepMicros.Reserve(o.frames);
     for (int i = 0; i < o.frames; ++i) {
         Clock::time_point start = Clock::now();
         physics->Step();
-        s.physicsStepMicros.Add(MicrosecondsSince(start));
+        s.waitingStepMicros.Add(MicrosecondsSince(start));
     }
     if (o.idle) return s;
-    for (int i = 0; i < 60 * 20 && !flying(); ++i) session.RunFrame();
-    for (int i = 0; i < o.frames && flying(); ++i) {
-        Clock::time_point start = Clock::now();
-        physics->Step();
-        s.flyingStepMicros.Add(MicrosecondsSince(start));
+    // Several shots if need be: only steps of a ball that moves count.
+    for (int shot = 0; shot < 20 && s.flyingStepMicros.Count() < o.frames; ++shot) {
+        for (int i = 0; i < 60 * 20 && !(flying() && speed() > 1); ++i) session->RunFrame();
+        while (s.flyingStepMicros.Count() < o.frames && speed() > 1) {
+            Clock::time_point start = Clock::now();
+            physics->Step();
+            s.flyingStepMicros.Add(MicrosecondsSince(start));
+        }
+        for (int i = 0; i < 60 * 20 && flying(); ++i) session->RunFrame();
     }
     return s;
 }
 
-void PrintStartupRow(const char* name, const Samples& s) {
-    std::printf("  %-26s %9.2f %9.2f %9.2f\n", name, s.Min(), s.Median(), s.Max());
-}
+// ---------------------------------------------------------------------------------------
+// Report.
 
-void PrintFrameRow(const char* name, const Samples& micros, const Samples* allocations) {
-    std::printf("  %-26s %9.1f %9.1f %9.1f %9.1f", name, micros.Mean(), micros.Median(),
-                micros.Percentile(0.95), micros.Max());
-    if (allocations)
-        std::printf("  %7.0f %7d %7.0f", allocations->Sum(), allocations->CountAbove(0),
-                    allocations->Max());
-    std::printf("\n");
-}
+struct Report {
+    const Options& o;
+    ProcessStats process;
+    StartupStats startup;
+    std::vector<FrameStats> frames;
+};
 
-void PrintAllocatingFrames(const char* mode, const FrameStats& s) {
-    if (s.allocatingFrames.empty()) return;
-    std::printf("  allocating frames (%s), first ones:", mode);
-    for (long long f : s.allocatingFrames) std::printf(" %lld", f);
-    std::printf("\n");
-}
-
-int Run(const Options& o) {
-    int sessionIndex = 0;
-    StartupStats startup = MeasureStartup(o, sessionIndex);
-    FrameStats rendered = MeasureFrames(o, false, sessionIndex);
-    FrameStats bare = MeasureFrames(o, true, sessionIndex);
-
+void PrintTable(const Report& r) {
+    const Options& o = r.o;
 #ifdef NDEBUG
     const char* build = "optimised build";
 #else
     const char* build = "debug build (assertions on)";
 #endif
-    std::printf("parbounce-bench: %dx%d, seed %llu, %s\n", o.width, o.height, o.seed, build);
-    std::printf("\nstart-up, %d runs (ms)\n", o.runs);
-    std::printf("  %-26s %9s %9s %9s\n", "", "min", "median", "max");
-    PrintStartupRow("engine and devices", startup.engine);
-    PrintStartupRow("scene and object graph", startup.scene);
-    PrintStartupRow("initialise hooks", startup.initialize);
-    PrintStartupRow("total", startup.total);
-    std::printf("  %-26s %9.0f %9.0f %9.0f\n", "heap allocations", startup.allocations.Min(),
-                startup.allocations.Median(), startup.allocations.Max());
+    std::printf("parbounce-bench: %dx%d, seed %llu, %s, %s\n", o.width, o.height, o.seed, build,
+                HasDisplay() ? "display present" : "no display");
 
-    std::printf("\nsteady play%s, %d frames after %d warm-up frames (us; allocations)\n",
+    std::printf("\nwhole process, headless, %d runs each (ms, median)\n", o.runs);
+    if (!r.process.failure.empty()) {
+        std::printf("  not measured: %s\n", r.process.failure.c_str());
+    } else {
+        const auto& p = r.process;
+        std::printf("  %-32s %9s %9s %9s\n", "", "game", "floor", "ratio");
+        std::printf("  %-32s %9.1f %9.1f %8.2fx\n", "start to first present",
+                    p.gameFirstPresent.Median(), p.floorFirstPresent.Median(),
+                    p.gameFirstPresent.Median() / p.floorFirstPresent.Median());
+        std::printf("  %-32s %9.1f %9.1f %8.2fx\n", "start to exit (--frames 1)",
+                    p.gameExit.Median(), p.floorExit.Median(),
+                    p.gameExit.Median() / p.floorExit.Median());
+    }
+
+    std::printf("\nstart-up inside the process, %d runs (ms; allocator calls)\n", o.runs);
+    std::printf("  %-32s %9s %9s %9s\n", "", "min", "median", "max");
+    auto row = [](const char* name, const Samples& s, const char* format) {
+        std::printf("  %-32s ", name);
+        std::printf(format, s.Min());
+        std::printf(" ");
+        std::printf(format, s.Median());
+        std::printf(" ");
+        std::printf(format, s.Max());
+        std::printf("\n");
+    };
+    row("engine and devices", r.startup.engine, "%9.2f");
+    row("scene and object graph", r.startup.scene, "%9.2f");
+    row("initialise hooks", r.startup.initialize, "%9.2f");
+    row("total", r.startup.total, "%9.2f");
+    row("allocator calls", r.startup.allocations, "%9.0f");
+
+    std::printf("\nsteady play%s, %d frames after %d warm-up frames (ms; allocator calls)\n",
                 o.idle ? " (idle)" : " (the built-in player shooting)", o.frames, o.warmup);
-    std::printf("  %-26s %9s %9s %9s %9s  %7s %7s %7s\n", "", "mean", "median", "p95", "max",
-                "allocs", "frames", "max");
-    PrintFrameRow("frame, software render", rendered.micros, &rendered.allocations);
-    PrintFrameRow("frame, no render", bare.micros, &bare.allocations);
-    if (!bare.physicsStepMicros.Empty())
-        PrintFrameRow("physics step, ball waiting", bare.physicsStepMicros, nullptr);
-    else
-        std::printf("  %-26s (the scene has no physics world)\n", "physics step");
-    if (!bare.flyingStepMicros.Empty())
-        PrintFrameRow("physics step, ball flying", bare.flyingStepMicros, nullptr);
-    PrintAllocatingFrames("software render", rendered);
-    PrintAllocatingFrames("no render", bare);
+    std::printf("  %-32s %8s %8s %8s  %8s %8s %8s\n", "", "p50", "p99", "max", "allocs", "frames",
+                "max");
+    for (const FrameStats& f : r.frames) {
+        std::string name = "frame, " + f.mode;
+        if (!f.measured) {
+            std::printf("  %-32s %s\n", name.c_str(), f.note.c_str());
+            continue;
+        }
+        std::printf("  %-32s %8.2f %8.2f %8.2f  %8.0f %8d %8.0f\n", name.c_str(),
+                    f.micros.Median() / 1000, f.micros.Percentile(0.99) / 1000,
+                    f.micros.Max() / 1000, f.allocations.Sum(), f.allocations.CountAbove(0),
+                    f.allocations.Max());
+    }
+    for (const FrameStats& f : r.frames) {
+        auto step = [&](const char* name, const Samples& s) {
+            if (s.Empty()) return;
+            std::printf("  %-32s %8.4f %8.4f %8.4f\n", name, s.Median() / 1000,
+                        s.Percentile(0.99) / 1000, s.Max() / 1000);
+        };
+        step("physics step, ball resting", f.waitingStepMicros);
+        step("physics step, ball flying", f.flyingStepMicros);
+    }
+    for (const FrameStats& f : r.frames) {
+        if (f.allocating.empty()) continue;
+        // Grouped by call site: these are the state changes (and anything else) that allocate.
+        std::map<std::string, std::pair<int, long long>> bySite;
+        for (const AllocatingFrame& a : f.allocating) {
+            auto& entry = bySite[a.site.empty() ? "(see --where)" : a.site];
+            ++entry.first;
+            entry.second += a.calls;
+        }
+        std::printf("\n  allocating frames (%s): %zu; first ones:", f.mode.c_str(),
+                    f.allocating.size());
+        for (size_t i = 0; i < f.allocating.size() && i < 8; ++i)
+            std::printf(" %lld", f.allocating[i].frame);
+        std::printf("\n  %-56s %7s %7s\n", "  first allocation of the frame made in", "frames",
+                    "calls");
+        for (const auto& [site, counts] : bySite)
+            std::printf("    %-54s %7d %7lld\n", site.c_str(), counts.first, counts.second);
+    }
+}
+
+std::string JsonString(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) continue;
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string JsonSummary(const Samples& s, double scale) {
+    char text[160];
+    std::snprintf(text, sizeof text, "{\"p50\": %.4f, \"p99\": %.4f, \"max\": %.4f, \"count\": %d}",
+                  s.Median() * scale, s.Percentile(0.99) * scale, s.Max() * scale, s.Count());
+    return text;
+}
+
+std::string Json(const Report& r) {
+    const Options& o = r.o;
+    std::string j = "{\n";
+    j += "  \"size\": [" + std::to_string(o.width) + ", " + std::to_string(o.height) + "],\n";
+#ifdef NDEBUG
+    j += "  \"optimised\": true,\n";
+#else
+    j += "  \"optimised\": false,\n";
+#endif
+    j += "  \"display\": " + std::string(HasDisplay() ? "true" : "false") + ",\n";
+    j += "  \"process_ms\": ";
+    if (!r.process.failure.empty()) {
+        j += "{\"error\": " + JsonString(r.process.failure) + "},\n";
+    } else {
+        const auto& p = r.process;
+        j += "{\"game_first_present\": " + JsonSummary(p.gameFirstPresent, 1) +
+             ", \"floor_first_present\": " + JsonSummary(p.floorFirstPresent, 1) +
+             ", \"game_exit\": " + JsonSummary(p.gameExit, 1) +
+             ", \"floor_exit\": " + JsonSummary(p.floorExit, 1) + "},\n";
+    }
+    j += "  \"startup_ms\": {\"engine\": " + JsonSummary(r.startup.engine, 1) +
+         ", \"scene\": " + JsonSummary(r.startup.scene, 1) +
+         ", \"initialise\": " + JsonSummary(r.startup.initialize, 1) +
+         ", \"total\": " + JsonSummary(r.startup.total, 1) + "},\n";
+    j += "  \"startup_allocator_calls\": " + JsonSummary(r.startup.allocations, 1) + ",\n";
+    j += "  \"frames\": [";
+    for (size_t i = 0; i < r.frames.size(); ++i) {
+        const FrameStats& f = r.frames[i];
+        j += i ? ",\n    " : "\n    ";
+        j += "{\"mode\": " + JsonString(f.mode);
+        if (!f.measured) {
+            j += ", \"skipped\": " + JsonString(f.note) + "}";
+            continue;
+        }
+        j += ", \"frame_ms\": " + JsonSummary(f.micros, 0.001);
+        j +=
+            ", \"allocator_calls\": " + std::to_string(static_cast<long long>(f.allocations.Sum()));
+        j += ", \"allocating_frames\": [";
+        for (size_t a = 0; a < f.allocating.size(); ++a) {
+            if (a) j += ", ";
+            j += "{\"frame\": " + std::to_string(f.allocating[a].frame) +
+                 ", \"calls\": " + std::to_string(f.allocating[a].calls) +
+                 ", \"site\": " + JsonString(f.allocating[a].site) + "}";
+        }
+        j += "]";
+        if (!f.waitingStepMicros.Empty())
+            j += ", \"physics_step_resting_ms\": " + JsonSummary(f.waitingStepMicros, 0.001);
+        if (!f.flyingStepMicros.Empty())
+            j += ", \"physics_step_flying_ms\": " + JsonSummary(f.flyingStepMicros, 0.001);
+        j += "}";
+    }
+    j += "\n  ]\n}\n";
+    return j;
+}
+
+int Run(const Options& o) {
+    int sessionIndex = 0;
+    Report report{o, {}, {}, {}};
+    report.process = MeasureProcesses(o, sessionIndex);
+    report.startup = MeasureStartup(o, sessionIndex);
+    for (Mode mode : {Mode::Software, Mode::NoRender, Mode::Gpu})
+        report.frames.push_back(MeasureFrames(o, mode, sessionIndex));
+    if (o.json != "-") PrintTable(report);
+    if (!o.json.empty()) {
+        std::string text = Json(report);
+        if (o.json == "-") {
+            std::fputs(text.c_str(), stdout);
+        } else if (!(std::ofstream(o.json) << text)) {
+            std::fprintf(stderr, "parbounce-bench: cannot write %s\n", o.json.c_str());
+            return 1;
+        }
+    }
     return 0;
 }
 

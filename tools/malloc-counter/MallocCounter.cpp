@@ -14,7 +14,7 @@ namespace pb::alloc {
 
 namespace {
 
-constexpr int kMaxStacks = 64;
+constexpr int kMaxStacks = 4096;
 constexpr int kMaxDepth = 28;
 constexpr int kSkippedFrames = 2;  // the hook and the allocator entry point
 
@@ -58,9 +58,8 @@ void RecordStacks(int count) {
         backtrace(warm, 2);
     }
     stacksWanted.store(0);
-    stacksKept = 0;
     recordingThread = pthread_self();
-    stacksWanted.store(count < kMaxStacks ? count : kMaxStacks);
+    stacksWanted.store(count);
 }
 
 int StacksKept() { return stacksKept; }

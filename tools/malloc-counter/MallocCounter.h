@@ -16,7 +16,8 @@ long long ThreadCount();
 bool Counting();
 
 /// From now on, the call stacks of the next `count` allocations made by the calling thread
-/// are kept (without allocating); 0 stops keeping them.
+/// are kept (without allocating), after those kept already, up to 4096 in all; 0 stops
+/// keeping them.
 void RecordStacks(int count);
 /// How many stacks are kept.
 int StacksKept();

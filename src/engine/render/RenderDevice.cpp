@@ -144,7 +144,12 @@ void RenderDevice::Clear(float r, float g, float b) {
     SDL_RenderClear(renderer_);
 }
 
-void RenderDevice::Present() { SDL_RenderPresent(renderer_); }
+void RenderDevice::Present() {
+    SDL_RenderPresent(renderer_);
+    // The benchmark times a launch up to this line.
+    if (!presented_) log_.Debug("first frame presented");
+    presented_ = true;
+}
 
 RgbaImage RenderDevice::ReadPixels() const {
     RgbaImage image(width(), height());

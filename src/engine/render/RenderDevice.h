@@ -67,6 +67,7 @@ class RenderDevice {
     Log& log_;
     bool headless_;
     bool software_ = false;
+    bool presented_ = false;
     int width_, height_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -19,6 +19,8 @@ std::string EscapePointer(std::string_view key) {
     return out;
 }
 
+constexpr std::string_view kCut = "/...";
+
 std::string_view KindName(const nlohmann::json& v) {
     switch (v.type()) {
         case nlohmann::json::value_t::null:
@@ -48,12 +50,53 @@ int HexDigit(char c) {
 }
 }  // namespace
 
+JsonReader::JsonReader(const nlohmann::json& value, std::string file, std::string_view path)
+    : value_(&value), file_(std::make_shared<const std::string>(std::move(file))) {
+    for (char c : path) path_.Put(c);
+}
+
+void JsonReader::Path::Put(char c) {
+    if (cut_) return;
+    if (length_ + kCut.size() >= kCapacity) {
+        for (char k : kCut) text_[length_++] = k;
+        cut_ = true;
+        return;
+    }
+    text_[length_++] = c;
+}
+
+void JsonReader::Path::Append(std::string_view segment) {
+    Put('/');
+    for (char c : segment) {
+        if (c == '~') {
+            Put('~');
+            Put('0');
+        } else if (c == '/') {
+            Put('~');
+            Put('1');
+        } else {
+            Put(c);
+        }
+    }
+}
+
+void JsonReader::Path::AppendIndex(std::size_t index) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + index % 10);
+        index /= 10;
+    } while (index > 0);
+    Put('/');
+    while (n > 0) Put(digits[--n]);
+}
+
 void JsonReader::Fail(std::string_view problem) const {
-    throw ContentError(file_, path_, std::string(problem));
+    throw ContentError(*file_, path(), std::string(problem));
 }
 
 void JsonReader::FailAt(std::string_view key, std::string_view problem) const {
-    throw ContentError(file_, path_ + "/" + EscapePointer(key), std::string(problem));
+    throw ContentError(*file_, path() + "/" + EscapePointer(key), std::string(problem));
 }
 
 bool JsonReader::Has(std::string_view key) const {
@@ -64,7 +107,9 @@ JsonReader JsonReader::At(std::string_view key) const {
     if (!value_->is_object()) Fail("expected an object, found " + std::string(KindName(*value_)));
     auto it = value_->find(key);
     if (it == value_->end()) FailAt(key, "missing field");
-    return JsonReader(*it, file_, path_ + "/" + EscapePointer(key));
+    Path path = path_;
+    path.Append(key);
+    return JsonReader(*it, file_, path);
 }
 
 std::optional<JsonReader> JsonReader::Maybe(std::string_view key) const {
@@ -75,7 +120,9 @@ std::optional<JsonReader> JsonReader::Maybe(std::string_view key) const {
 JsonReader JsonReader::At(size_t i) const {
     if (!value_->is_array()) Fail("expected an array, found " + std::string(KindName(*value_)));
     if (i >= value_->size()) Fail("index " + std::to_string(i) + " out of range");
-    return JsonReader((*value_)[i], file_, path_ + "/" + std::to_string(i));
+    Path path = path_;
+    path.AppendIndex(i);
+    return JsonReader((*value_)[i], file_, path);
 }
 
 size_t JsonReader::Size() const {

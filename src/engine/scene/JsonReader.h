@@ -2,6 +2,9 @@
 // Typed, path-tracking access to a JSON value of a content file. Every accessor throws a
 // ContentError naming the file, the JSON pointer and the problem.
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -15,13 +18,14 @@
 namespace pb {
 
 class JsonReader {
-public:
-    JsonReader(const nlohmann::json& value, std::string file, std::string path = "")
-        : value_(&value), file_(std::move(file)), path_(std::move(path)) {}
+  public:
+    JsonReader(const nlohmann::json& value, std::string file, std::string_view path = "");
 
     const nlohmann::json& raw() const { return *value_; }
-    const std::string& file() const { return file_; }
-    const std::string& path() const { return path_; }
+    const std::string& file() const { return *file_; }
+    /// The JSON pointer of this value ("/objects/3/name"); a very deep one is cut short and
+    /// ends in "/...".
+    std::string path() const { return std::string(path_.view()); }
 
     [[noreturn]] void Fail(std::string_view problem) const;
     [[noreturn]] void FailAt(std::string_view key, std::string_view problem) const;
@@ -76,10 +80,31 @@ public:
     Vec3 GetVec3(std::string_view key, Vec3 def) const;
     Color GetColor(std::string_view key, Color def) const;
 
-private:
+  private:
+    /// The pointer kept in place: readers are made for every value a loader visits, and
+    /// building a string for each (only ever read by an error) was most of start-up's heap
+    /// traffic.
+    class Path {
+      public:
+        static constexpr std::size_t kCapacity = 190;
+        std::string_view view() const { return {text_, length_}; }
+        void Append(std::string_view segment);  // "/" + segment, escaped
+        void AppendIndex(std::size_t index);
+        void Put(char c);
+
+      private:
+        char text_[kCapacity] = {};
+        std::uint8_t length_ = 0;
+        bool cut_ = false;
+    };
+
+    JsonReader(const nlohmann::json& value, std::shared_ptr<const std::string> file,
+               const Path& path)
+        : value_(&value), file_(std::move(file)), path_(path) {}
+
     const nlohmann::json* value_;
-    std::string file_;
-    std::string path_;
+    std::shared_ptr<const std::string> file_;  // shared by a document's readers
+    Path path_;
 };
 
 /// Parses JSON text; a syntax error becomes a ContentError naming the file and the byte.
