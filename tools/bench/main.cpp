@@ -28,6 +28,7 @@
 #include "app/GameSession.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/scene/ContentError.h"
 #include "engine/scene/Scene.h"
 #include "game/ball/Ball.h"
