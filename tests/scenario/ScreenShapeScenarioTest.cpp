@@ -45,6 +45,9 @@ struct ResizedGame : ::testing::Test {
         std::ofstream(path) << input;
         o.inputFile = path;
         game = std::make_unique<GameSession>(o);
+        // A clear colour no backdrop uses, so that sky close to the scene's own clear colour
+        // does not count as bare.
+        camera().SetBackgroundColor({1, 0, 1, 1});
         GameEvent::OnLevelComplete.Add(&holed, [this](bool) { ++holed; });
     }
     void TearDown() override { game.reset(); }

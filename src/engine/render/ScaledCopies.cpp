@@ -33,19 +33,19 @@ Tap PointTap(float texel, int size) {
 ScaledCopies::Copy ScaledCopies::Get(SDL_Renderer* renderer, const RgbaImage& image,
                                      const ScaledCopyKey& key) {
     ++clock_;
-    for (Entry& e : entries_) {
-        if (e.valid && e.key == key) {
-            e.lastUse = clock_;
-            return {e.texture, e.opaque};
+    const auto used = entries_.begin() + used_;
+    for (auto e = entries_.begin(); e != used; ++e) {
+        if (e->valid && e->key == key) {
+            e->lastUse = clock_;
+            return {e->texture, e->opaque};
         }
     }
     if (image.empty() || key.clipW <= 0 || key.clipH <= 0) return {};
 
     // A free slot, else the least recently used one.
     Entry* slot = nullptr;
-    if (static_cast<int>(entries_.size()) < kMaxCopies) {
-        entries_.reserve(kMaxCopies);
-        slot = &entries_.emplace_back();
+    if (used_ < kMaxCopies) {
+        slot = &entries_[static_cast<size_t>(used_++)];
     } else {
         slot = &*std::min_element(
             entries_.begin(), entries_.end(),
@@ -119,12 +119,15 @@ void ScaledCopies::Invalidate() {
     for (Entry& e : entries_) e.valid = false;
 }
 
-void ScaledCopies::Forget() { entries_.clear(); }
+void ScaledCopies::Forget() {
+    entries_.fill(Entry{});
+    used_ = 0;
+}
 
 void ScaledCopies::Release() {
     for (Entry& e : entries_)
         if (e.texture) SDL_DestroyTexture(e.texture);
-    entries_.clear();
+    Forget();
 }
 
 }  // namespace pb

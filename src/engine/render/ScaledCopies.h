@@ -4,8 +4,8 @@
 // every draw; a 1:1 copy of a picture made once is a plain row copy. Used only with the
 // software renderer.
 
+#include <array>
 #include <cstdint>
-#include <vector>
 
 #include "engine/render/ImageIO.h"
 
@@ -70,7 +70,9 @@ class ScaledCopies {
     static bool Resample(const RgbaImage& image, const ScaledCopyKey& key, std::uint8_t* out,
                          int pitch);
 
-    std::vector<Entry> entries_;
+    /// In place, so a texture's first copy does not allocate a list.
+    std::array<Entry, kMaxCopies> entries_{};
+    int used_ = 0;
     std::uint64_t clock_ = 0;
     int builds_ = 0;
 };

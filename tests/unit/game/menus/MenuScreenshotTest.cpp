@@ -123,6 +123,9 @@ TEST(MenuScreenshots, HudSitsInTheTopCornersAtEveryScreenShape) {
         game.root->bindings().gameController.Get().SetLevelScore(128);
         game.menu().ChangeState(MenuStates::InGameStart);
         game.menu().ChangeState(MenuStates::InGameTimer);
+        // A clear colour no backdrop uses, so that sky close to the scene's own clear colour
+        // does not count as bare.
+        game.camera().SetBackgroundColor({1, 0, 1, 1});
         game.Frames(12);
         RgbaImage shot = game.Shot(std::string("hud_") + s.name);
         EXPECT_EQ(BareEdgePixels(shot, game.camera().backgroundColor()), 0)
