@@ -42,6 +42,7 @@ constexpr float kSkewSlack = 1e-3f;
 void DrawBatch::Begin(RenderDevice& device, const Camera& camera) {
     device_ = &device;
     current_ = nullptr;
+    currentTexture_ = nullptr;
     vertices_.clear();
     indices_.clear();
     drawCalls_ = 0;
@@ -90,19 +91,21 @@ void DrawBatch::Use(Texture* texture) {
         Flush();
         current_ = native;
     }
+    currentTexture_ = native ? texture : nullptr;
 }
 
 void DrawBatch::Flush() {
     if (device_ && !indices_.empty()) {
         SDL_Renderer* renderer = device_->renderer();
+        const bool software = device_->software();
+        const bool fullAlpha = std::all_of(vertices_.begin(), vertices_.end(),
+                                           [](const DrawVertex& v) { return v.a == 255; });
         // The software renderer blends a flat triangle through a temporary surface of its
         // bounds, allocated on every draw, so opaque ones are filled in place (blending off).
         // Within one call it also fills two triangles that look like a rectangle as a blended
         // rectangle and leaves blending on for the rest of the call: opaque flat triangles go
         // two at a time, so nothing follows such a pair.
-        bool opaqueFlat = !current_ && device_->software() &&
-                          std::all_of(vertices_.begin(), vertices_.end(),
-                                      [](const DrawVertex& v) { return v.a == 255; });
+        const bool opaqueFlat = !current_ && software && fullAlpha;
         const auto* vertices = reinterpret_cast<const SDL_Vertex*>(vertices_.data());
         const int vertexCount = static_cast<int>(vertices_.size());
         const int indexCount = static_cast<int>(indices_.size());
@@ -112,6 +115,23 @@ void DrawBatch::Flush() {
                 SDL_RenderGeometry(renderer, nullptr, vertices, vertexCount, indices_.data() + i,
                                    std::min(6, indexCount - i));
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        } else if (current_ && software) {
+            // Its triangles take the nearest texel; so do, here, the pairs of them it draws as
+            // stretched rectangles (filtered, it stretches those through temporary surfaces).
+            SDL_SetTextureScaleMode(current_, SDL_ScaleModeNearest);
+            if (fullAlpha && currentTexture_->opaque()) {
+                // Blending an opaque picture at full alpha is replacing: no temporary surfaces.
+                currentTexture_->NativeFor(*device_, false);
+                SDL_RenderGeometry(renderer, current_, vertices, vertexCount, indices_.data(),
+                                   indexCount);
+                currentTexture_->NativeFor(*device_, true);
+            } else if (!DrawThroughScratch()) {
+                SDL_RenderGeometry(renderer, current_, vertices, vertexCount, indices_.data(),
+                                   indexCount);
+            }
+            SDL_SetTextureScaleMode(current_, currentTexture_->filterMode() == FilterMode::Point
+                                                  ? SDL_ScaleModeNearest
+                                                  : SDL_ScaleModeLinear);
         } else {
             SDL_RenderGeometry(renderer, current_, vertices, vertexCount, indices_.data(),
                                indexCount);
@@ -120,6 +140,96 @@ void DrawBatch::Flush() {
     }
     vertices_.clear();
     indices_.clear();
+}
+
+namespace {
+
+/// Whether the interiors of two screen triangles overlap by more than `slack` pixels along
+/// every separating direction (their edges' normals).
+bool TrianglesOverlap(const DrawVertex* a[3], const DrawVertex* b[3], float slack) {
+    for (const DrawVertex** t : {a, b}) {
+        for (int e = 0; e < 3; ++e) {
+            const DrawVertex& p = *t[e];
+            const DrawVertex& q = *t[(e + 1) % 3];
+            float nx = q.y - p.y, ny = p.x - q.x;
+            float len = std::sqrt(nx * nx + ny * ny);
+            if (len < 1e-6f) continue;
+            nx /= len;
+            ny /= len;
+            float amin = 1e30f, amax = -1e30f, bmin = 1e30f, bmax = -1e30f;
+            for (int k = 0; k < 3; ++k) {
+                float da = a[k]->x * nx + a[k]->y * ny, db = b[k]->x * nx + b[k]->y * ny;
+                amin = std::min(amin, da);
+                amax = std::max(amax, da);
+                bmin = std::min(bmin, db);
+                bmax = std::max(bmax, db);
+            }
+            if (amax - bmin <= slack || bmax - amin <= slack) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DrawBatch::DrawThroughScratch() {
+    // A translucent picture's triangles are blended through a temporary surface each, so they
+    // are copied (blending off) onto a cleared scratch target and that is blended onto the
+    // screen in one piece: the same pixels when no two triangles overlap.
+    constexpr int kMaxTriangles = 256;
+    const int triangles = static_cast<int>(indices_.size() / 3);
+    if (triangles > kMaxTriangles) return false;
+    for (const DrawVertex& v : vertices_)
+        if (v.r != 255 || v.g != 255 || v.b != 255 || v.a != 255) return false;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int i : indices_) {
+        const DrawVertex& v = vertices_[static_cast<size_t>(i)];
+        x0 = std::min(x0, v.x);
+        y0 = std::min(y0, v.y);
+        x1 = std::max(x1, v.x);
+        y1 = std::max(y1, v.y);
+    }
+    for (int i = 0; i < triangles; ++i) {
+        const DrawVertex* a[3];
+        for (int k = 0; k < 3; ++k) a[k] = &vertices_[static_cast<size_t>(indices_[3 * i + k])];
+        for (int j = i + 1; j < triangles; ++j) {
+            const DrawVertex* b[3];
+            for (int k = 0; k < 3; ++k) b[k] = &vertices_[static_cast<size_t>(indices_[3 * j + k])];
+            if (TrianglesOverlap(a, b, 0.5f)) return false;
+        }
+    }
+    SDL_Texture* scratch = device_->scratchTarget();
+    if (!scratch) return false;
+    const int sw = device_->width(), sh = device_->height();
+    SDL_Rect area;
+    area.x = std::clamp(static_cast<int>(std::floor(x0)) - 1, 0, sw);
+    area.y = std::clamp(static_cast<int>(std::floor(y0)) - 1, 0, sh);
+    area.w = std::clamp(static_cast<int>(std::ceil(x1)) + 1, 0, sw) - area.x;
+    area.h = std::clamp(static_cast<int>(std::ceil(y1)) + 1, 0, sh) - area.y;
+    if (area.w <= 0 || area.h <= 0) return true;
+    SDL_Renderer* renderer = device_->renderer();
+    if (SDL_SetRenderTarget(renderer, scratch) != 0) return false;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderFillRect(renderer, &area);
+    // SDL draws two triangles in a row that make a rectangle as a stretched copy, flipped
+    // through temporary surfaces when its texture runs against the screen: every other
+    // triangle first, then the rest, keeps the halves of a quad apart (the order does not
+    // matter, as none overlap).
+    reordered_.clear();
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = pass; i < triangles; i += 2)
+            reordered_.insert(reordered_.end(), indices_.begin() + 3 * i,
+                              indices_.begin() + 3 * i + 3);
+    currentTexture_->NativeFor(*device_, false);
+    SDL_RenderGeometry(renderer, current_, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
+                       static_cast<int>(vertices_.size()), reordered_.data(),
+                       static_cast<int>(reordered_.size()));
+    currentTexture_->NativeFor(*device_, true);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(renderer, scratch, &area, &area);
+    return true;
 }
 
 bool DrawBatch::BlitRect(Texture& texture, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color32 tint) {

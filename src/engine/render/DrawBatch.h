@@ -66,14 +66,19 @@ class DrawBatch {
     void Use(Texture* texture);
     bool Visible(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c) const;
     void Flush();
+    /// Software renderer: the pending triangles of a translucent picture drawn by way of the
+    /// device's scratch target. False (nothing drawn) when they do not qualify.
+    bool DrawThroughScratch();
 
     RenderDevice* device_ = nullptr;
     SDL_Texture* current_ = nullptr;
+    Texture* currentTexture_ = nullptr;
     Vec2 cameraPos_{};
     Vec2 screenCenter_{};
     float pixelsPerUnit_ = 1;
     std::vector<DrawVertex> vertices_;
     std::vector<int> indices_;
+    std::vector<int> reordered_;
     int drawCalls_ = 0;
 };
 

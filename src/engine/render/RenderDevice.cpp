@@ -39,7 +39,38 @@ RenderDevice::RenderDevice(Log& log, bool headless, int width, int height, const
         throw std::runtime_error(std::string("cannot create the renderer: ") + SDL_GetError());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    software_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    screenFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    if (software_ && !headless_) {
+        Uint32 target = SDL_GetWindowPixelFormat(window_);
+        // Only four-byte formats without a palette.
+        if (SDL_BYTESPERPIXEL(target) == 4 && !SDL_ISPIXELFORMAT_INDEXED(target))
+            screenFormat_ = target;
+    }
+}
+
+std::uint32_t RenderDevice::textureFormat(bool opaque) const {
+    if (!software_) return static_cast<std::uint32_t>(SDL_PIXELFORMAT_RGBA32);
+    return opaque ? screenFormat_ : static_cast<std::uint32_t>(SDL_PIXELFORMAT_ARGB8888);
+}
+
+SDL_Texture* RenderDevice::scratchTarget() {
+    if (!software_) return nullptr;
+    const int w = width(), h = height();
+    if (scratch_ && (w != scratchW_ || h != scratchH_)) {
+        SDL_DestroyTexture(scratch_);
+        scratch_ = nullptr;
+    }
+    if (!scratch_) {
+        scratch_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!scratch_) return nullptr;
+        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+        scratchW_ = w;
+        scratchH_ = h;
+    }
+    return scratch_;
 }
 
 SDL_Renderer* RenderDevice::MakeOffscreenRenderer(SDL_Surface* surface) {
@@ -66,6 +97,7 @@ bool RenderDevice::ResizeOffscreen(int width, int height) {
     }
     // The old renderer frees its textures; the new token tells them to make new copies.
     SDL_DestroyRenderer(renderer_);
+    scratch_ = nullptr;  // freed with its renderer
     SDL_FreeSurface(surface_);
     renderer_ = renderer;
     surface_ = surface;

@@ -1,6 +1,7 @@
 #pragma once
 // The window (or, headless, an offscreen surface) and its SDL renderer.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace pb {
 
@@ -34,6 +36,14 @@ class RenderDevice {
     /// Whether SDL's software renderer draws (headless, or a machine without a usable GPU).
     bool software() const { return software_; }
     SDL_Window* window() const { return window_; }
+    /// The SDL pixel format a picture's texture is made in. Software renderer: the screen's
+    /// format for opaque pictures, ARGB8888 (that of scratchTarget) for others, as its
+    /// triangle filler copies without a temporary surface only between equal formats. RGBA32
+    /// on other renderers.
+    std::uint32_t textureFormat(bool opaque) const;
+    /// Software renderer: a render target of the drawable's size in ARGB8888, made on first
+    /// use and again after a resize. Null on failure. Owned by the renderer.
+    SDL_Texture* scratchTarget();
     SDL_Renderer* renderer() const { return renderer_; }
     /// Drawable size in real pixels.
     int width() const;
@@ -67,6 +77,9 @@ class RenderDevice {
     Log& log_;
     bool headless_;
     bool software_ = false;
+    std::uint32_t screenFormat_ = 0;
+    SDL_Texture* scratch_ = nullptr;
+    int scratchW_ = 0, scratchH_ = 0;
     bool presented_ = false;
     int width_, height_;
     SDL_Window* window_ = nullptr;

@@ -38,12 +38,16 @@ class Texture {
     FilterMode filterMode() const { return filter_; }
     void SetFilterMode(FilterMode mode);
 
+    /// Whether every pixel has alpha 255 (worked out once per image).
+    bool opaque() const;
+
     /// The PNG file bytes of the pixels.
     std::optional<std::vector<std::uint8_t>> EncodeToPNG() const;
 
-    /// The renderer's copy, made or refreshed when needed. Null for an empty image or when the
-    /// renderer refuses it (logged by the caller). Owned by this texture.
-    SDL_Texture* NativeFor(RenderDevice& device);
+    /// The renderer's copy, made or refreshed when needed, set to blend over what is under it
+    /// or (`blend` false) to replace it with its pixels, alpha included. Null for an empty
+    /// image or when the renderer refuses it (logged by the caller). Owned by this texture.
+    SDL_Texture* NativeFor(RenderDevice& device, bool blend = true);
     /// A copy resampled for a 1:1 draw (software renderer), made or reused as needed. Owned by
     /// this texture.
     ScaledCopies::Copy ScaledFor(RenderDevice& device, const ScaledCopyKey& key);
@@ -63,6 +67,11 @@ class Texture {
     /// Expires with the renderer, which frees its textures itself.
     std::weak_ptr<const void> nativeOwner_;
     bool dirty_ = true;
+    /// -1: not worked out yet; else 0 or 1.
+    mutable int opaque_ = -1;
+    /// Pixel format of native_ (SDL_PixelFormatEnum) and whether it is set to blend.
+    std::uint32_t nativeFormat_ = 0;
+    bool nativeBlends_ = true;
 };
 
 }  // namespace pb

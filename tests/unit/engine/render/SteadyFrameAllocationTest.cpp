@@ -65,6 +65,36 @@ TEST(SteadyFrame, DrawingAllocatesNothingOnceWarm) {
     ghostSprite.SetSprite(Sprite::FromTexture(tex));
     (void)backdrop;
     (void)ground;
+    // Grass edges along sloped ground with a level stretch (two triangles SDL takes for a
+    // rectangle), in a picture with transparent gaps and in an opaque one.
+    RgbaImage grassImage(16, 16, {60, 200, 40, 255});
+    grassImage.FillRect(0, 0, 4, 6, {0, 0, 0, 0});
+    auto grass = std::make_shared<Texture>(std::move(grassImage));
+    for (bool translucent : {true, false}) {
+        std::vector<Vec3> ev;
+        std::vector<Vec2> euv;
+        std::vector<int> etris;
+        for (int i = 0; i <= 6; ++i) {
+            // Level from the fourth to the fifth point; the opaque picture runs right to left.
+            float x = -5 + static_cast<float>(i) * 1.5f, y = 0.2f * (i == 4 ? x - 1.5f : x);
+            float u = static_cast<float>(translucent ? i : 6 - i) / 6;
+            ev.insert(ev.end(), {{x, y - 0.5f, 0}, {x, y + 0.5f, 0}});
+            euv.insert(euv.end(), {{u, 0}, {u, 1}});
+            if (i > 0) {
+                int a = 2 * (i - 1);
+                etris.insert(etris.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
+            }
+        }
+        auto edgeMesh = std::make_shared<Mesh>("Edge");
+        edgeMesh->SetVertices(ev);
+        edgeMesh->SetUV(euv);
+        edgeMesh->SetTriangles(etris);
+        GameObject& edge = t.scene().CreateObject("Edge");
+        edge.transform().SetPosition({0, translucent ? -2.0f : -3.5f, 2});
+        edge.AddComponent<MeshFilter>().SetSharedMesh(edgeMesh);
+        edge.AddComponent<MeshRenderer>().SetSharedMaterial(std::make_shared<Material>(
+            "Edge", Color::White(), translucent ? grass : textured->mainTexture()));
+    }
     GameObject& trail = t.AddQuad("Trail", {0, 0, 0}, 1, textured);
     Mesh& ribbon = *trail.GetComponent<MeshFilter>()->mesh();
     ribbon.MarkDynamic();
