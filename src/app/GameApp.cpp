@@ -30,10 +30,17 @@ void SetWindowIcon(Engine& engine) {
     if (auto image = LoadPng(path)) engine.render().SetWindowIcon(*image);
 }
 
+/// The run ends the process: the audio device is left to the system (see EngineOptions).
+EngineOptions QuickExit(EngineOptions options) {
+    options.quickExit = true;
+    return options;
+}
+
 /// The frames of one run: the screenshots the command line asks for, then the game's frame.
 class FrameLoop {
   public:
-    explicit FrameLoop(const CommandLine& cl) : cl_(cl), session_(cl.engine, cl.autoplay) {
+    explicit FrameLoop(const CommandLine& cl)
+        : cl_(cl), session_(QuickExit(cl.engine), cl.autoplay) {
         if (!cl.engine.headless) SetWindowIcon(session_.engine());
     }
 

@@ -159,9 +159,13 @@ void Engine::ReleaseDevices() {
     textRenderer_.reset();
     renderAssets_.reset();
     render_.reset();
+    if (audio_ && options_.quickExit) audio_->LeaveOpen();
     audio_.reset();
     store_.reset();
-    SDL_Quit();
+    if (options_.quickExit && SDL_WasInit(SDL_INIT_AUDIO))
+        SDL_QuitSubSystem(SDL_WasInit(0) & ~static_cast<Uint32>(SDL_INIT_AUDIO));
+    else
+        SDL_Quit();
     // The headless drivers chosen above must not outlive this engine: a windowed engine made
     // later in the same process (after the autoplayer's lab) needs the real ones.
     if (options_.headless) {

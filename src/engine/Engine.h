@@ -63,6 +63,10 @@ struct EngineOptions {
     bool developer = false;
     /// Where to write the player's input as an input script; empty: nowhere.
     std::string recordFile;
+    /// The process ends with this engine: its audio device is left for the system to close,
+    /// since closing it waits for SDL's audio thread to play out twice its buffer. Every other
+    /// device and file is closed as always.
+    bool quickExit = false;
 
     /// Past this many events the analytics store drops the oldest.
     long long analyticsMaxEvents = 10000;

@@ -51,6 +51,25 @@ AudioSystem::~AudioSystem() {
     }
 }
 
+void AudioSystem::LeaveOpen() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    clips_.clear();
+    open_ = false;
+}
+
+bool AudioSystem::DeviceOpen() {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    return SDL_WasInit(SDL_INIT_AUDIO) != 0 && Mix_QuerySpec(&frequency, &format, &channels) != 0;
+}
+
+void AudioSystem::CloseLeftDevice() {
+    while (DeviceOpen()) Mix_CloseAudio();
+    if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(0) == 0) SDL_Quit();
+}
+
 void AudioSystem::SetPaused(bool paused) {
     paused_ = paused;
     ApplyPause();

@@ -45,6 +45,14 @@ class AudioSystem {
     AudioSystem& operator=(const AudioSystem&) = delete;
 
     bool open() const { return open_; }
+    /// Stops every channel and frees the clips but leaves the device open, for a process
+    /// about to end: the destructor then does not wait for the audio thread. Plays from now
+    /// on are silent.
+    void LeaveOpen();
+    /// Whether an audio device is open in this process (one left open by LeaveOpen too).
+    static bool DeviceOpen();
+    /// Closes a device left open and the audio subsystem (tests that end one such engine).
+    static void CloseLeftDevice();
     /// The game's global pause (full-screen ads): every channel and the audio clock stop.
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
