@@ -5,25 +5,15 @@
 #include <functional>
 #include <vector>
 
+#include "Dice.h"
+
 namespace pb::gentextures {
 namespace {
 
 constexpr float kWidth = 120;
 constexpr float kHeight = 100;
 
-// Deterministic draws for scattered details.
-class Dice {
-  public:
-    explicit Dice(std::uint32_t seed) : state_(seed * 2654435761u + 7u) {}
-    float Next() {
-        state_ = state_ * 1664525u + 1013904223u;
-        return static_cast<float>(state_ >> 8) / 16777216.0f;
-    }
-    float Range(float a, float b) { return a + (b - a) * Next(); }
-
-  private:
-    std::uint32_t state_;
-};
+constexpr std::uint32_t kBackdropSalt = 7u;
 
 Shape Whole() { return Shape::RoundedRect({kWidth / 2, kHeight / 2}, {kWidth, kHeight}, 0); }
 
@@ -77,7 +67,7 @@ void FarCloud(Canvas& c, Vec2 at, float s, Color colour) {
 }
 
 void Stars(Canvas& c, int count, float top, float bottom, std::uint32_t seed, Color colour) {
-    Dice d(seed);
+    Dice d(seed, kBackdropSalt);
     for (int i = 0; i < count; ++i) {
         const Vec2 p{d.Range(0, kWidth), d.Range(top, bottom)};
         const float r = d.Range(0.15f, 0.45f);
@@ -129,7 +119,7 @@ void DrawBackdropNormal(Canvas& c) {
     auto mid = [](float x) { return 51 + Wave(x, 3.0f, 0.1f, 2.5f, 1.2f, 0.28f, 0.3f); };
     Land(c, far, Hex(0xa6dcc0), 0.08f);
     Land(c, mid, Hex(0x86cf8e));
-    Dice d(11);
+    Dice d(11, kBackdropSalt);
     for (int i = 0; i < 15; ++i) {
         const float x = 3 + i * 8.0f + d.Range(-2, 2);
         FarTree(c, {x, mid(x) + 0.8f}, d.Range(0.55f, 0.8f), Hex(0x5fae6a));
@@ -193,7 +183,7 @@ void DrawBackdropWinter(Canvas& c) {
     peak(102, 34, 12, Hex(0xaec4df));
     auto hill = [](float x) { return 47 + Wave(x, 2.5f, 0.08f, 2.0f, 1.0f, 0.25f, 1.0f); };
     Land(c, hill, Hex(0xe4eef9), 0.05f);
-    Dice d(5);
+    Dice d(5, kBackdropSalt);
     for (int i = 0; i < 17; ++i) {
         const float x = 2 + i * 7.0f + d.Range(-2, 2);
         FarPine(c, {x, hill(x) + 1.0f}, d.Range(0.6f, 0.9f), Hex(0x6f95ad), true);
@@ -236,7 +226,7 @@ void DrawBackdropSpace(Canvas& c) {
     Land(
         c, [](float x) { return 53 + Wave(x, 2.8f, 0.12f, 2.0f, 1.2f, 0.33f, 1.5f); },
         Hex(0x4d3ea6), 0.08f);
-    Dice d(3);
+    Dice d(3, kBackdropSalt);
     for (int i = 0; i < 8; ++i) {
         const float x = 6 + i * 15.0f + d.Range(-4, 4);
         const float y = 60 + d.Range(0, 10);
@@ -270,7 +260,7 @@ void DrawBackdropMaya(Canvas& c) {
     c.Fill(Shape::RoundedRect({cx, base - 18.4f}, {3.6f, 2.6f}, 0.3f), Shade(stone, -0.05f));
     c.Fill(Shape::RoundedRect({cx, base - 18}, {1.0f, 1.6f}, 0.45f), Hex(0x4a3b2a));
     // Jungle canopy: rows of round crowns.
-    Dice d(17);
+    Dice d(17, kBackdropSalt);
     auto canopy = [&](float y0, Color colour, float size, int count) {
         for (int i = 0; i < count; ++i) {
             const float x = i * (kWidth / (count - 1)) + d.Range(-2, 2);
@@ -303,7 +293,7 @@ void DrawBackdropHarbor(Canvas& c) {
     // The sea with bands of light.
     c.Fill(Shape::RoundedRect({kWidth / 2, sea + 30}, {kWidth, 30}, 0),
            Paint::Linear({0, sea}, {0, 75}, {{0.0f, Hex(0x5cb8e6)}, {1.0f, Hex(0x1f78b8)}}));
-    Dice d(29);
+    Dice d(29, kBackdropSalt);
     for (int i = 0; i < 50; ++i) {
         const Vec2 p{d.Range(0, kWidth), d.Range(sea + 1, 70)};
         const float len = d.Range(1.0f, 2.6f) * (0.6f + (p.y - sea) / 20);

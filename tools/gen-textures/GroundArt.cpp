@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "Dice.h"
+
 namespace pb::gentextures {
 namespace {
 
@@ -20,18 +22,7 @@ float Smooth(float a, float b, float x) {
     return t * t * (3 - 2 * t);
 }
 
-class Dice {
-  public:
-    explicit Dice(std::uint32_t seed) : state_(seed * 2654435761u + 11u) {}
-    float Next() {
-        state_ = state_ * 1664525u + 1013904223u;
-        return static_cast<float>(state_ >> 8) / 16777216.0f;
-    }
-    float Range(float a, float b) { return a + (b - a) * Next(); }
-
-  private:
-    std::uint32_t state_;
-};
+constexpr std::uint32_t kGroundSalt = 11u;
 
 }  // namespace
 
@@ -131,7 +122,7 @@ void DrawHoleAbove(Canvas& c, const GroundKit& kit) {
 void DrawStrata(Canvas& c, const GroundKit& kit, unsigned seed) {
     const Vec2 size = c.size();
     const float w = size.x, h = size.y;
-    Dice d(seed);
+    Dice d(seed, kGroundSalt);
     // Faded out downwards: the tile's bottom is the flat ground colour.
     auto fade = [h](float y) { return 1.0f - Smooth(0.45f * h, 0.95f * h, y); };
     // Wavy bands; whole waves across the tile, so it wraps.
