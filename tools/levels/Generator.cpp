@@ -46,8 +46,8 @@ void GenerateFolder(const fs::path& assets, const std::string& folder, SourceKin
         std::string file = srcFile.string();
         std::string text;
         try {
-            nlohmann::json doc = ParseJson(ReadAll(srcFile), file);
-            LevelSource src = ReadLevelSource(JsonReader(doc, file), name, kind);
+            LevelSource src =
+                ReadLevelSource(JsonReader::Parse(ReadAll(srcFile), file), name, kind);
             text = ToJsonText(BuildTemplate(src, shift));
         } catch (const ContentError& e) {
             result.problems.push_back(e.what());

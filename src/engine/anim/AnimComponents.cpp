@@ -62,7 +62,7 @@ std::shared_ptr<Component> LoadAnimator(const JsonReader& json, GameObject&, Loa
             transition.to = StateIndex(*animator, t, "to", false);
             if (auto when = t.Maybe("when")) {
                 if (!when->IsObject()) when->Fail("needs { \"Parameter\": true or false, ... }");
-                for (auto& [name, value] : when->raw().items()) {
+                for (const std::string& name : when->Keys()) {
                     int p = animator->FindParameter(name);
                     if (p < 0) when->FailAt(name, "no parameter \"" + name + "\"");
                     transition.when.push_back({p, when->At(name).AsBool()});

@@ -21,8 +21,7 @@ std::shared_ptr<PhysicsMaterial2D> PhysicsMaterialCache::LoadOrThrow(std::string
     std::optional<std::string> text = resources_.LoadText(resource);
     if (!text) return nullptr;
     std::string file = resource + ".json";
-    nlohmann::json doc = ParseJson(*text, file);
-    auto material = PhysicsMaterial2D::FromJson(JsonReader(doc, file), key);
+    auto material = PhysicsMaterial2D::FromJson(JsonReader::Parse(*text, file), key);
     materials_.emplace(std::move(key), material);
     return material;
 }

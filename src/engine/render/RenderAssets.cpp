@@ -49,8 +49,7 @@ std::shared_ptr<Material> RenderAssets::LoadMaterial(std::string_view name) {
         return nullptr;
     }
     try {
-        nlohmann::json doc = ParseJson(*text, *path);
-        JsonReader json(doc, *path);
+        JsonReader json = JsonReader::Parse(*text, *path);
         json.ExpectOnlyKeys({"color", "texture"});
         Color color = json.GetColor("color", Color::White());
         std::shared_ptr<Texture> texture;

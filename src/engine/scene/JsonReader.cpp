@@ -21,27 +21,6 @@ std::string EscapePointer(std::string_view key) {
 
 constexpr std::string_view kCut = "/...";
 
-std::string_view KindName(const nlohmann::json& v) {
-    switch (v.type()) {
-        case nlohmann::json::value_t::null:
-            return "null";
-        case nlohmann::json::value_t::object:
-            return "an object";
-        case nlohmann::json::value_t::array:
-            return "an array";
-        case nlohmann::json::value_t::string:
-            return "a string";
-        case nlohmann::json::value_t::boolean:
-            return "a boolean";
-        case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned:
-        case nlohmann::json::value_t::number_float:
-            return "a number";
-        default:
-            return "an unknown value";
-    }
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -50,9 +29,35 @@ int HexDigit(char c) {
 }
 }  // namespace
 
+JsonReader::JsonReader(std::shared_ptr<const JsonDocument> doc) : doc_(std::move(doc)) {}
+
 JsonReader::JsonReader(const nlohmann::json& value, std::string file, std::string_view path)
-    : value_(&value), file_(std::make_shared<const std::string>(std::move(file))) {
+    : doc_(JsonDocument::From(value, std::move(file))) {
     for (char c : path) path_.Put(c);
+}
+
+JsonReader JsonReader::Parse(std::string_view text, std::string file) {
+    return JsonReader(JsonDocument::Parse(text, std::move(file)));
+}
+
+std::string_view JsonReader::KindName() const {
+    switch (kind()) {
+        case JsonDocument::Kind::Null:
+            return "null";
+        case JsonDocument::Kind::Object:
+            return "an object";
+        case JsonDocument::Kind::Array:
+            return "an array";
+        case JsonDocument::Kind::String:
+            return "a string";
+        case JsonDocument::Kind::Boolean:
+            return "a boolean";
+        case JsonDocument::Kind::Integer:
+        case JsonDocument::Kind::Unsigned:
+        case JsonDocument::Kind::Float:
+            return "a number";
+    }
+    return "an unknown value";
 }
 
 void JsonReader::Path::Put(char c) {
@@ -92,143 +97,188 @@ void JsonReader::Path::AppendIndex(std::size_t index) {
 }
 
 void JsonReader::Fail(std::string_view problem) const {
-    throw ContentError(*file_, path(), std::string(problem));
+    throw ContentError(file(), path(), std::string(problem));
 }
 
 void JsonReader::FailAt(std::string_view key, std::string_view problem) const {
-    throw ContentError(*file_, path() + "/" + EscapePointer(key), std::string(problem));
+    throw ContentError(file(), path() + "/" + EscapePointer(key), std::string(problem));
 }
 
 bool JsonReader::Has(std::string_view key) const {
-    return value_->is_object() && value_->contains(key);
+    return IsObject() && doc_->member(value_, key) != JsonDocument::npos;
 }
 
 JsonReader JsonReader::At(std::string_view key) const {
-    if (!value_->is_object()) Fail("expected an object, found " + std::string(KindName(*value_)));
-    auto it = value_->find(key);
-    if (it == value_->end()) FailAt(key, "missing field");
+    if (!IsObject()) Fail("expected an object, found " + std::string(KindName()));
+    std::uint32_t at = doc_->member(value_, key);
+    if (at == JsonDocument::npos) FailAt(key, "missing field");
     Path path = path_;
     path.Append(key);
-    return JsonReader(*it, file_, path);
+    return JsonReader(doc_, at, path);
 }
 
 std::optional<JsonReader> JsonReader::Maybe(std::string_view key) const {
-    if (!Has(key)) return std::nullopt;
-    return At(key);
+    if (!IsObject()) return std::nullopt;
+    std::uint32_t at = doc_->member(value_, key);
+    if (at == JsonDocument::npos) return std::nullopt;
+    Path path = path_;
+    path.Append(key);
+    return JsonReader(doc_, at, path);
+}
+
+std::uint32_t JsonReader::ArraySize() const {
+    if (!IsArray()) Fail("expected an array, found " + std::string(KindName()));
+    return doc_->count(value_);
+}
+
+JsonReader JsonReader::Element(std::uint32_t at, std::size_t i) const {
+    Path path = path_;
+    path.AppendIndex(i);
+    return JsonReader(doc_, at, path);
 }
 
 JsonReader JsonReader::At(size_t i) const {
-    if (!value_->is_array()) Fail("expected an array, found " + std::string(KindName(*value_)));
-    if (i >= value_->size()) Fail("index " + std::to_string(i) + " out of range");
-    Path path = path_;
-    path.AppendIndex(i);
-    return JsonReader((*value_)[i], file_, path);
+    std::uint32_t n = ArraySize();
+    if (i >= n) Fail("index " + std::to_string(i) + " out of range");
+    return Element(doc_->element(value_, static_cast<std::uint32_t>(i)), i);
 }
 
-size_t JsonReader::Size() const {
-    if (!value_->is_array()) Fail("expected an array, found " + std::string(KindName(*value_)));
-    return value_->size();
+size_t JsonReader::Size() const { return ArraySize(); }
+
+JsonItems JsonReader::Items() const { return JsonItems(*this, ArraySize()); }
+
+JsonItems::Iterator::Iterator(const JsonReader& array, std::uint32_t at, std::size_t index)
+    : array_(&array),
+      current_(index < array.doc_->count(array.value_) ? array.Element(at, index) : array),
+      index_(index) {}
+
+JsonItems::Iterator& JsonItems::Iterator::operator++() {
+    ++index_;
+    std::uint32_t at = current_.doc_->next(current_.value_);
+    if (index_ < array_->doc_->count(array_->value_)) current_ = array_->Element(at, index_);
+    return *this;
 }
 
-std::vector<JsonReader> JsonReader::Items() const {
-    size_t n = Size();
-    std::vector<JsonReader> out;
-    out.reserve(n);
-    for (size_t i = 0; i < n; ++i) out.push_back(At(i));
+JsonItems::Iterator JsonItems::begin() const {
+    return Iterator(array_, array_.doc_->first(array_.value_), 0);
+}
+
+JsonItems::Iterator JsonItems::end() const { return Iterator(array_, 0, size_); }
+
+std::vector<std::string> JsonReader::Keys() const {
+    if (!IsObject()) Fail("expected an object, found " + std::string(KindName()));
+    std::vector<std::string> out;
+    out.reserve(doc_->count(value_));
+    std::uint32_t at = doc_->first(value_);
+    for (std::uint32_t n = doc_->count(value_); n > 0; --n, at = doc_->next(at))
+        out.emplace_back(doc_->key(at));
     return out;
 }
 
 void JsonReader::ExpectOnlyKeys(std::initializer_list<std::string_view> allowed) const {
-    if (!value_->is_object()) Fail("expected an object, found " + std::string(KindName(*value_)));
-    for (auto it = value_->begin(); it != value_->end(); ++it) {
+    if (!IsObject()) Fail("expected an object, found " + std::string(KindName()));
+    std::uint32_t at = doc_->first(value_);
+    for (std::uint32_t n = doc_->count(value_); n > 0; --n, at = doc_->next(at)) {
+        std::string_view key = doc_->key(at);
         bool ok = false;
         for (auto a : allowed)
-            if (it.key() == a) ok = true;
-        if (!ok) FailAt(it.key(), "unknown field");
+            if (key == a) ok = true;
+        if (!ok) FailAt(key, "unknown field");
     }
 }
 
 float JsonReader::AsFloat() const {
-    if (!value_->is_number()) Fail("expected a number, found " + std::string(KindName(*value_)));
-    double d = value_->get<double>();
+    if (!doc_->IsNumber(value_)) Fail("expected a number, found " + std::string(KindName()));
+    double d = doc_->number(value_);
     if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
         Fail("number out of range");
     return static_cast<float>(d);
 }
 
 int JsonReader::AsInt() const {
-    if (!value_->is_number_integer()) {
-        if (value_->is_number_float()) {
-            double d = value_->get<double>();
+    switch (kind()) {
+        case JsonDocument::Kind::Float: {
+            double d = doc_->number(value_);
             if (std::floor(d) == d && std::fabs(d) < 2147483647.0) return static_cast<int>(d);
+            break;
         }
-        Fail("expected an integer, found " + std::string(KindName(*value_)));
+        case JsonDocument::Kind::Unsigned: {
+            std::uint64_t u = doc_->unsignedInteger(value_);
+            if (u > 2147483647ull) Fail("integer out of range");
+            return static_cast<int>(u);
+        }
+        case JsonDocument::Kind::Integer: {
+            std::int64_t v = doc_->integer(value_);
+            if (v < -2147483648ll || v > 2147483647ll) Fail("integer out of range");
+            return static_cast<int>(v);
+        }
+        default:
+            break;
     }
-    if (value_->is_number_unsigned()) {
-        auto u = value_->get<unsigned long long>();
-        if (u > 2147483647ull) Fail("integer out of range");
-        return static_cast<int>(u);
-    }
-    auto v = value_->get<long long>();
-    if (v < -2147483648ll || v > 2147483647ll) Fail("integer out of range");
-    return static_cast<int>(v);
+    Fail("expected an integer, found " + std::string(KindName()));
 }
 
 bool JsonReader::AsBool() const {
-    if (!value_->is_boolean())
-        Fail("expected true or false, found " + std::string(KindName(*value_)));
-    return value_->get<bool>();
+    if (kind() != JsonDocument::Kind::Boolean)
+        Fail("expected true or false, found " + std::string(KindName()));
+    return doc_->boolean(value_);
 }
 
 std::string JsonReader::AsString() const {
-    if (!value_->is_string()) Fail("expected a string, found " + std::string(KindName(*value_)));
-    return value_->get<std::string>();
+    if (kind() != JsonDocument::Kind::String)
+        Fail("expected a string, found " + std::string(KindName()));
+    return std::string(doc_->string(value_));
 }
 
 std::vector<float> JsonReader::AsFloats() const {
     std::vector<float> out;
+    out.reserve(Size());
     for (auto& item : Items()) out.push_back(item.AsFloat());
     return out;
 }
 
 std::vector<int> JsonReader::AsInts() const {
     std::vector<int> out;
+    out.reserve(Size());
     for (auto& item : Items()) out.push_back(item.AsInt());
     return out;
 }
 
 Vec2 JsonReader::AsVec2() const {
-    if (!value_->is_array() || value_->size() != 2) Fail("expected [x, y]");
+    if (!IsArray() || doc_->count(value_) != 2) Fail("expected [x, y]");
     return {At(size_t{0}).AsFloat(), At(1).AsFloat()};
 }
 
 Vec3 JsonReader::AsVec3() const {
-    if (!value_->is_array() || value_->size() < 2 || value_->size() > 3)
-        Fail("expected [x, y] or [x, y, z]");
-    return {At(size_t{0}).AsFloat(), At(1).AsFloat(), value_->size() == 3 ? At(2).AsFloat() : 0.0f};
+    std::uint32_t n = IsArray() ? doc_->count(value_) : 0;
+    if (n < 2 || n > 3) Fail("expected [x, y] or [x, y, z]");
+    return {At(size_t{0}).AsFloat(), At(1).AsFloat(), n == 3 ? At(2).AsFloat() : 0.0f};
 }
 
 std::vector<Vec2> JsonReader::AsVec2s() const {
     std::vector<Vec2> out;
+    out.reserve(Size());
     for (auto& item : Items()) out.push_back(item.AsVec2());
     return out;
 }
 
 std::vector<Vec3> JsonReader::AsVec3s() const {
     std::vector<Vec3> out;
+    out.reserve(Size());
     for (auto& item : Items()) out.push_back(item.AsVec3());
     return out;
 }
 
 std::vector<std::string> JsonReader::AsStrings() const {
     std::vector<std::string> out;
+    out.reserve(Size());
     for (auto& item : Items()) out.push_back(item.AsString());
     return out;
 }
 
 Color JsonReader::AsColor() const {
-    if (value_->is_string()) {
-        std::string s = value_->get<std::string>();
+    if (kind() == JsonDocument::Kind::String) {
+        std::string_view s = doc_->string(value_);
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
             Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
         int bytes[4] = {255, 255, 255, 255};
@@ -241,16 +291,16 @@ Color JsonReader::AsColor() const {
             Color32{static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]),
                     static_cast<std::uint8_t>(bytes[2]), static_cast<std::uint8_t>(bytes[3])});
     }
-    if (value_->is_array() && (value_->size() == 3 || value_->size() == 4)) {
+    if (std::uint32_t n = IsArray() ? doc_->count(value_) : 0; n == 3 || n == 4) {
         Color c{At(size_t{0}).AsFloat(), At(1).AsFloat(), At(2).AsFloat(),
-                value_->size() == 4 ? At(3).AsFloat() : 1.0f};
+                n == 4 ? At(3).AsFloat() : 1.0f};
         return c;
     }
     Fail("expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]");
 }
 
 Quat JsonReader::AsRotation() const {
-    if (value_->is_number()) return Quat::Euler(0, 0, AsFloat());
+    if (doc_->IsNumber(value_)) return Quat::Euler(0, 0, AsFloat());
     return Quat::Euler(AsVec3());
 }
 

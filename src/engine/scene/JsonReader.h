@@ -14,15 +14,22 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 #include "engine/scene/ContentError.h"
+#include "engine/scene/JsonDocument.h"
 
 namespace pb {
 
+class JsonItems;
+
 class JsonReader {
   public:
+    /// The root of a parsed document.
+    explicit JsonReader(std::shared_ptr<const JsonDocument> doc);
+    /// A value parsed or built elsewhere (copied into a document of its own).
     JsonReader(const nlohmann::json& value, std::string file, std::string_view path = "");
+    /// Parses a content file. Throws ContentError (see JsonDocument::Parse).
+    static JsonReader Parse(std::string_view text, std::string file);
 
-    const nlohmann::json& raw() const { return *value_; }
-    const std::string& file() const { return *file_; }
+    const std::string& file() const { return doc_->file(); }
     /// The JSON pointer of this value ("/objects/3/name"); a very deep one is cut short and
     /// ends in "/...".
     std::string path() const { return std::string(path_.view()); }
@@ -30,8 +37,9 @@ class JsonReader {
     [[noreturn]] void Fail(std::string_view problem) const;
     [[noreturn]] void FailAt(std::string_view key, std::string_view problem) const;
 
-    bool IsObject() const { return value_->is_object(); }
-    bool IsArray() const { return value_->is_array(); }
+    bool IsObject() const { return kind() == JsonDocument::Kind::Object; }
+    bool IsArray() const { return kind() == JsonDocument::Kind::Array; }
+    bool IsNull() const { return kind() == JsonDocument::Kind::Null; }
     bool Has(std::string_view key) const;
     /// Member `key`; fails when absent or when this is not an object.
     JsonReader At(std::string_view key) const;
@@ -39,8 +47,10 @@ class JsonReader {
     /// Element `i` of an array.
     JsonReader At(size_t i) const;
     size_t Size() const;
-    /// Elements of an array (fails when this is not an array).
-    std::vector<JsonReader> Items() const;
+    /// Elements of an array, for a range-for (fails when this is not an array).
+    JsonItems Items() const;
+    /// The keys of an object, in file order (fails when this is not an object).
+    std::vector<std::string> Keys() const;
     /// Fails when the object has a key outside `allowed` (catches misspelt fields).
     void ExpectOnlyKeys(std::initializer_list<std::string_view> allowed) const;
 
@@ -81,6 +91,8 @@ class JsonReader {
     Color GetColor(std::string_view key, Color def) const;
 
   private:
+    friend class JsonItems;
+
     /// The pointer kept in place: readers are made for every value a loader visits, and
     /// building a string for each (only ever read by an error) was most of start-up's heap
     /// traffic.
@@ -98,16 +110,54 @@ class JsonReader {
         bool cut_ = false;
     };
 
-    JsonReader(const nlohmann::json& value, std::shared_ptr<const std::string> file,
-               const Path& path)
-        : value_(&value), file_(std::move(file)), path_(path) {}
+    JsonReader(std::shared_ptr<const JsonDocument> doc, std::uint32_t value, const Path& path)
+        : doc_(std::move(doc)), value_(value), path_(path) {}
 
-    const nlohmann::json* value_;
-    std::shared_ptr<const std::string> file_;  // shared by a document's readers
+    JsonDocument::Kind kind() const { return doc_->kind(value_); }
+    std::string_view KindName() const;
+    /// Fails unless this is an array; its element count.
+    std::uint32_t ArraySize() const;
+    /// Element `i` (< ArraySize()) at document value `at`.
+    JsonReader Element(std::uint32_t at, std::size_t i) const;
+
+    std::shared_ptr<const JsonDocument> doc_;  // shared by a document's readers
+    std::uint32_t value_ = 0;
     Path path_;
 };
 
-/// Parses JSON text; a syntax error becomes a ContentError naming the file and the byte.
+/// The elements of an array as readers, made one at a time.
+class JsonItems {
+  public:
+    class Iterator {
+      public:
+        const JsonReader& operator*() const { return current_; }
+        const JsonReader* operator->() const { return &current_; }
+        Iterator& operator++();
+        bool operator==(const Iterator& o) const { return index_ == o.index_; }
+
+      private:
+        friend class JsonItems;
+        Iterator(const JsonReader& array, std::uint32_t at, std::size_t index);
+
+        const JsonReader* array_;
+        JsonReader current_;
+        std::size_t index_;
+    };
+
+    Iterator begin() const;
+    Iterator end() const;
+    std::size_t size() const { return size_; }
+
+  private:
+    friend class JsonReader;
+    JsonItems(JsonReader array, std::size_t size) : array_(std::move(array)), size_(size) {}
+
+    JsonReader array_;
+    std::size_t size_;
+};
+
+/// Parses JSON text into nlohmann's tree (for code that edits or writes it; readers use
+/// JsonReader::Parse). A syntax error becomes a ContentError naming the file and the byte.
 nlohmann::json ParseJson(std::string_view text, const std::string& file);
 
 }  // namespace pb

@@ -30,11 +30,11 @@ std::shared_ptr<GameObject> PrefabLoader::BuildInclude(const JsonReader& node,
         node.FailAt("include", "includes nested too deeply (a cycle?)");
     auto text = engine_.resources().LoadAssetFile(file);
     if (!text) node.FailAt("include", "cannot read \"" + file + "\"");
-    nlohmann::json doc = ParseJson(*text, file);
+    JsonReader doc = JsonReader::Parse(*text, file);
     ++includeDepth_;
     std::shared_ptr<GameObject> object;
     try {
-        object = BuildNode(JsonReader(doc, file), ctx);
+        object = BuildNode(doc, ctx);
     } catch (...) {
         --includeDepth_;
         throw;
@@ -93,9 +93,8 @@ std::shared_ptr<GameObject> PrefabLoader::BuildNode(const JsonReader& node,
 
 std::shared_ptr<GameObject> PrefabLoader::LoadPrefab(std::string_view jsonText,
                                                      const std::string& file) const {
-    nlohmann::json doc = ParseJson(jsonText, file);
+    JsonReader root = JsonReader::Parse(jsonText, file);
     LoadContext ctx(engine_, file);
-    JsonReader root(doc, file);
     depth_ = 0;
     objects_ = 0;
     auto object = BuildNode(root, ctx);
@@ -106,8 +105,7 @@ std::shared_ptr<GameObject> PrefabLoader::LoadPrefab(std::string_view jsonText,
 
 void PrefabLoader::LoadScene(std::string_view jsonText, const std::string& file,
                              Scene& scene) const {
-    nlohmann::json doc = ParseJson(jsonText, file);
-    JsonReader root(doc, file);
+    JsonReader root = JsonReader::Parse(jsonText, file);
     root.ExpectOnlyKeys({"objects"});
     LoadContext ctx(engine_, file);
     depth_ = 0;

@@ -12,7 +12,7 @@ AudioClipHolder AudioClipHolder::Read(const JsonReader& json, AudioSystem& audio
     json.ExpectOnlyKeys({"sound", "volume"});
     AudioClipHolder holder;
     JsonReader sound = json.At("sound");
-    if (!sound.raw().is_null()) {
+    if (!sound.IsNull()) {
         std::string name = sound.AsString();
         holder.sound = audio.LoadClip(name);
         if (!holder.sound && audio.open()) sound.Fail("no sound \"" + name + "\"");

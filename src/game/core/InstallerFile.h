@@ -2,7 +2,7 @@
 // One installer file of assets/Scenes: the designer values or scene references of the records
 // an installer binds. Field checks name the file, the JSON path and the problem.
 
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,18 +20,18 @@ class InstallerFile {
         : file_("Scenes/" + name + ".json") {
         auto text = resources.LoadAssetFile(file_);
         if (!text) throw ContentError(file_, "", "the installer file is missing or unreadable");
-        json_ = ParseJson(*text, file_);
+        root_ = JsonReader::Parse(*text, file_);
     }
     /// Parses `text` as the installer file `file` ("Scenes/<name>.json"). Throws ContentError.
     InstallerFile(std::string file, std::string_view text)
-        : file_(std::move(file)), json_(ParseJson(text, file_)) {}
+        : file_(std::move(file)), root_(JsonReader::Parse(text, file_)) {}
 
     const std::string& file() const { return file_; }
-    JsonReader root() const { return JsonReader(json_, file_); }
+    const JsonReader& root() const { return *root_; }
 
   private:
     std::string file_;
-    nlohmann::json json_;
+    std::optional<JsonReader> root_;
 };
 
 }  // namespace pb

@@ -70,7 +70,7 @@ MenuStateGameOver::SceneObjSettings MenuStateGameOver::SceneObjSettings::Read(
     s.panelGameOver = &refs.Object(json, "panelGameOver");
     s.btnGift = &refs.TransformOf(json, "btnGift");
     s.btnRewVideo = &refs.TransformOf(json, "btnRewVideo");
-    if (!json.At("btnResetAchievs").raw().is_null())
+    if (!json.At("btnResetAchievs").IsNull())
         s.btnResetAchievs = &refs.Object(json, "btnResetAchievs");
     s.btnThemes = &refs.TransformOf(json, "btnThemes");
     s.txtBestLvlNumb = &refs.Get<Text>(json, "txtBestLvlNumb");

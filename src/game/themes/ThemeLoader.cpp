@@ -13,8 +13,7 @@ namespace pb {
 
 std::optional<Theme> ThemeLoader::Parse(const TextAsset& asset, Log& log) {
     try {
-        nlohmann::json json = ParseJson(asset.text, asset.name);
-        return Theme::Read(JsonReader(json, asset.name));
+        return Theme::Read(JsonReader::Parse(asset.text, asset.name));
     } catch (const ContentError& e) {
         log.Error(std::string("Theme record left out: ") + e.what());
     } catch (const nlohmann::json::exception& e) {
