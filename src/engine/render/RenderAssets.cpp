@@ -23,7 +23,7 @@ std::shared_ptr<Texture> RenderAssets::LoadTexture(std::string_view name) {
         log_.Error("texture \"" + key + "\" cannot be read: " + error);
         return nullptr;
     }
-    auto texture = std::make_shared<Texture>(std::move(*image), key);
+    auto texture = std::make_shared<Texture>(std::move(*image), key, *path);
     textures_.emplace(std::move(key), texture);
     return texture;
 }

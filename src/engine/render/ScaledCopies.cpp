@@ -30,8 +30,7 @@ Tap PointTap(float texel, int size) {
 
 }  // namespace
 
-ScaledCopies::Copy ScaledCopies::Get(SDL_Renderer* renderer, const RgbaImage& image,
-                                     const ScaledCopyKey& key) {
+ScaledCopies::Copy ScaledCopies::Find(const ScaledCopyKey& key) {
     ++clock_;
     const auto used = entries_.begin() + used_;
     for (auto e = entries_.begin(); e != used; ++e) {
@@ -40,6 +39,11 @@ ScaledCopies::Copy ScaledCopies::Get(SDL_Renderer* renderer, const RgbaImage& im
             return {e->texture, e->opaque};
         }
     }
+    return {};
+}
+
+ScaledCopies::Copy ScaledCopies::Make(SDL_Renderer* renderer, const PixelSource& image,
+                                      const ScaledCopyKey& key) {
     if (image.empty() || key.clipW <= 0 || key.clipH <= 0) return {};
 
     // A free slot, else the least recently used one.
@@ -78,7 +82,7 @@ ScaledCopies::Copy ScaledCopies::Get(SDL_Renderer* renderer, const RgbaImage& im
     return {slot->texture, slot->opaque};
 }
 
-bool ScaledCopies::Resample(const RgbaImage& image, const ScaledCopyKey& key, std::uint8_t* out,
+bool ScaledCopies::Resample(const PixelSource& image, const ScaledCopyKey& key, std::uint8_t* out,
                             int pitch) {
     const int tw = image.width, th = image.height;
     // Texel coordinate of a pixel centre: the rectangle's edges map to u0..u1 and v0..v1.
@@ -86,8 +90,10 @@ bool ScaledCopies::Resample(const RgbaImage& image, const ScaledCopyKey& key, st
     const float dv = (key.v1 - key.v0) * static_cast<float>(th) / static_cast<float>(key.height);
     const float su = key.u0 * static_cast<float>(tw) - (key.point ? 0.0f : 0.5f);
     const float sv = key.v0 * static_cast<float>(th) - (key.point ? 0.0f : 0.5f);
-    const std::uint8_t* src = image.pixels.data();
-    const std::size_t stride = static_cast<std::size_t>(tw) * 4;
+    const std::uint8_t* src = image.data;
+    const std::size_t stride = static_cast<std::size_t>(image.pitch);
+    // Channel offsets in R G B A order; a source without alpha is opaque.
+    const int offset[4] = {image.r, image.g, image.b, image.a};
     std::uint32_t alphaAnd = 0xff;
     for (int y = 0; y < key.clipH; ++y) {
         float ty = sv + (static_cast<float>(key.clipY + y) + 0.5f) * dv;
@@ -103,10 +109,19 @@ bool ScaledCopies::Resample(const RgbaImage& image, const ScaledCopyKey& key, st
             const std::uint8_t* c = row1 + rx.i0 * 4;
             const std::uint8_t* d = row1 + rx.i1 * 4;
             std::uint32_t ch[4];
-            for (int k = 0; k < 4; ++k) {
-                float top = a[k] + (b[k] - a[k]) * rx.f;
-                float bottom = c[k] + (d[k] - c[k]) * rx.f;
+            for (int k = 0; k < 3; ++k) {
+                const int o = offset[k];
+                float top = a[o] + (b[o] - a[o]) * rx.f;
+                float bottom = c[o] + (d[o] - c[o]) * rx.f;
                 ch[k] = static_cast<std::uint32_t>(top + (bottom - top) * ry.f + 0.5f);
+            }
+            if (offset[3] < 0) {
+                ch[3] = 255;
+            } else {
+                const int o = offset[3];
+                float top = a[o] + (b[o] - a[o]) * rx.f;
+                float bottom = c[o] + (d[o] - c[o]) * rx.f;
+                ch[3] = static_cast<std::uint32_t>(top + (bottom - top) * ry.f + 0.5f);
             }
             alphaAnd &= ch[3];
             dst[x] = (ch[3] << 24) | (ch[0] << 16) | (ch[1] << 8) | ch[2];

@@ -30,6 +30,20 @@ struct ScaledCopyKey {
     bool operator==(const ScaledCopyKey&) const = default;
 };
 
+/// Pixels to resample from: 4 bytes a pixel, rows `pitch` bytes apart, each channel one byte at
+/// its offset in the pixel (`a` < 0: no alpha, every pixel opaque).
+struct PixelSource {
+    const std::uint8_t* data = nullptr;
+    int width = 0, height = 0;
+    int pitch = 0;
+    int r = 0, g = 1, b = 2, a = 3;
+
+    static PixelSource Of(const RgbaImage& image) {
+        return {image.pixels.data(), image.width, image.height, image.width * 4};
+    }
+    bool empty() const { return !data || width <= 0 || height <= 0; }
+};
+
 /// Up to kMaxCopies copies of one texture, the least recently used replaced. A copy's SDL
 /// texture is reused for a new picture that fits in it, so a size that changes a little from
 /// frame to frame does not allocate each time.
@@ -48,7 +62,14 @@ class ScaledCopies {
     };
     /// The copy for `key`, made from `image` when missing. A null texture when the renderer
     /// refuses one.
-    Copy Get(SDL_Renderer* renderer, const RgbaImage& image, const ScaledCopyKey& key);
+    Copy Get(SDL_Renderer* renderer, const RgbaImage& image, const ScaledCopyKey& key) {
+        if (Copy c = Find(key); c.texture) return c;
+        return Make(renderer, PixelSource::Of(image), key);
+    }
+    /// The copy for `key` if one is made and up to date.
+    Copy Find(const ScaledCopyKey& key);
+    /// Makes the copy for `key` from `source` (after Find found none).
+    Copy Make(SDL_Renderer* renderer, const PixelSource& source, const ScaledCopyKey& key);
     /// The pictures are out of date (the texture's pixels changed); their storage is kept.
     void Invalidate();
     /// Destroys the SDL textures; call only while their renderer lives.
@@ -67,7 +88,7 @@ class ScaledCopies {
         int capacityW = 0, capacityH = 0;
         std::uint64_t lastUse = 0;
     };
-    static bool Resample(const RgbaImage& image, const ScaledCopyKey& key, std::uint8_t* out,
+    static bool Resample(const PixelSource& image, const ScaledCopyKey& key, std::uint8_t* out,
                          int pitch);
 
     /// In place, so a texture's first copy does not allocate a list.

@@ -1,6 +1,8 @@
 #pragma once
-// A picture that renderers and materials draw with. The pixels stay in memory (they can be
-// read back and encoded); the renderer's copy is made on first draw and after every change.
+// A picture that renderers and materials draw with. The renderer's copy is made on first draw
+// and after every change. A picture read from a file is held once: its pixels are let go when
+// the renderer's copy is made, and read back from that copy (software renderer) or the file
+// when they are needed again; pictures made at run time keep theirs.
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +25,8 @@ enum class FilterMode { Point, Bilinear };
 class Texture {
   public:
     explicit Texture(RgbaImage image, std::string name = {});
+    /// The picture of PNG file `file`, whose pixels `image` are.
+    Texture(RgbaImage image, std::string name, std::string file);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -31,8 +35,13 @@ class Texture {
     const std::string& name() const { return name_; }
     int width() const { return image_.width; }
     int height() const { return image_.height; }
-    const RgbaImage& image() const { return image_; }
-    /// Replaces the pixels; drawn from the next frame on.
+    /// The pixels, from memory, the renderer's copy or the file; nullopt when none can be had
+    /// (a file that went missing).
+    std::optional<RgbaImage> ReadPixels() const;
+    /// Whether the pixels are held in memory beside the renderer's copy.
+    bool holdsPixels() const { return !image_.pixels.empty(); }
+    /// Replaces the pixels (the texture is then one made at run time); drawn from the next
+    /// frame on.
     void SetImage(RgbaImage image);
 
     FilterMode filterMode() const { return filter_; }
@@ -56,11 +65,21 @@ class Texture {
 
   private:
     void ReleaseNative();
+    /// The renderer's copy as pixels to read, locked; empty when it cannot be read without
+    /// loss. Unlock with UnlockNative.
+    PixelSource LockNative() const;
+    void UnlockNative() const;
+    /// Gets the pixels back into memory when they were let go. False when they cannot be had.
+    bool RestorePixels();
+    /// Lets the pixels go when they can be had again.
+    void DropPixels(RenderDevice& device);
     /// Drops what another (or a gone) renderer made and takes `device`'s as the owner.
     void AdoptRenderer(RenderDevice& device);
 
     RgbaImage image_;
     std::string name_;
+    /// The PNG file the pixels came from; empty for textures made at run time.
+    std::string file_;
     FilterMode filter_ = FilterMode::Bilinear;
     SDL_Texture* native_ = nullptr;
     ScaledCopies scaled_;

@@ -46,7 +46,7 @@ TEST(ImageIO, EncodedBytesAreAPngThatDecodesToTheSamePixels) {
     EXPECT_EQ((*bytes)[3], 'G');
     auto back = DecodePng(*bytes);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->pixels, tex.image().pixels);
+    EXPECT_EQ(back->pixels, tex.ReadPixels()->pixels);
 }
 
 TEST(ImageIO, BadInputIsAnErrorNotACrash) {

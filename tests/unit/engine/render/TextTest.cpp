@@ -44,7 +44,9 @@ TEST(TextRenderer, ImagesAreWhiteGlyphsOnTransparency) {
     RenderTestScene t;
     TextImage img = t.engine().textRenderer().Get("W", 40);
     ASSERT_TRUE(img.texture);
-    const RgbaImage& px = img.texture->image();
+    std::optional<RgbaImage> read = img.texture->ReadPixels();
+    ASSERT_TRUE(read);
+    const RgbaImage& px = *read;
     int opaque = 0, clear = 0;
     for (int y = 0; y < px.height; ++y) {
         for (int x = 0; x < px.width; ++x) {
