@@ -285,6 +285,7 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
     if (auto* tweens = scene.FindService<TweenManager>()) tweens->Advance();
 
     // 6. Render.
+    renderAssets_->ReportDecodeFailures();
     bool draw = !options_.noRender && !time_.paused();
     if (draw) {
         scene.Service<RenderWorld>().Render(*render_);

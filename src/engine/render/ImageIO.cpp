@@ -182,7 +182,8 @@ bool ChunksFit(std::span<const std::uint8_t> bytes, std::string* error) {
 
 }  // namespace
 
-std::optional<RgbaImage> DecodePng(std::span<const std::uint8_t> bytes, std::string* error) {
+std::optional<std::pair<int, int>> CheckPng(std::span<const std::uint8_t> bytes,
+                                            std::string* error) {
     if (bytes.empty()) {
         SetError(error, "no image data");
         return std::nullopt;
@@ -192,7 +193,13 @@ std::optional<RgbaImage> DecodePng(std::span<const std::uint8_t> bytes, std::str
                  "the image data are larger than " + std::to_string(kMaxImageFileBytes) + " bytes");
         return std::nullopt;
     }
-    if (!CheckPngHeader(bytes, error) || !ChunksFit(bytes, error)) return std::nullopt;
+    std::optional<std::pair<int, int>> size = CheckPngHeader(bytes, error);
+    if (!size || !ChunksFit(bytes, error)) return std::nullopt;
+    return size;
+}
+
+std::optional<RgbaImage> DecodePng(std::span<const std::uint8_t> bytes, std::string* error) {
+    if (!CheckPng(bytes, error)) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
         SetError(error, std::string("cannot read the image data: ") + SDL_GetError());

@@ -42,6 +42,11 @@ constexpr std::size_t kMaxImageFileBytes = 64u << 20;
 std::optional<std::pair<int, int>> CheckPngHeader(std::span<const std::uint8_t> bytes,
                                                   std::string* error = nullptr);
 
+/// The size of the PNG `bytes` when they are within the limits and every chunk lies inside them
+/// (what DecodePng checks before it decodes); nullopt, with the reason, otherwise.
+std::optional<std::pair<int, int>> CheckPng(std::span<const std::uint8_t> bytes,
+                                            std::string* error = nullptr);
+
 /// Reads a PNG file. nullopt, with the reason in `error` (naming the file) when given, if the
 /// file is missing, no regular file, not a PNG, or larger than the limits above (checked from
 /// its header before anything is decoded).

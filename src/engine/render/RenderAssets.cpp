@@ -17,15 +17,35 @@ std::shared_ptr<Texture> RenderAssets::LoadTexture(std::string_view name) {
         log_.Error("texture not found: \"" + key + "\"");
         return nullptr;
     }
+    // Read and checked here, so a file that is no PNG is an error at once; decoded on a worker.
     std::string error;
-    std::optional<RgbaImage> image = LoadPng(*path, &error);
-    if (!image) {
+    std::optional<std::string> bytes = Resources::ReadFile(*path, &error, kMaxImageFileBytes);
+    std::optional<std::pair<int, int>> size;
+    if (bytes) {
+        size = CheckPng(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &error);
+        if (!size) error = "cannot load " + *path + ": " + error;
+    }
+    if (!size) {
         log_.Error("texture \"" + key + "\" cannot be read: " + error);
         return nullptr;
     }
-    auto texture = std::make_shared<Texture>(std::move(*image), key, *path);
+    std::shared_ptr<PendingImage> pending = decoder_.Decode(std::move(*bytes), *path);
+    decoding_.push_back({key, pending});
+    auto texture =
+        std::make_shared<Texture>(size->first, size->second, key, *path, std::move(pending));
     textures_.emplace(std::move(key), texture);
     return texture;
+}
+
+void RenderAssets::ReportDecodeFailures() {
+    if (decoding_.empty()) return;
+    std::erase_if(decoding_, [&](const Decoding& d) {
+        if (!d.pending->done()) return false;
+        if (std::string failure = d.pending->failure(); !failure.empty())
+            log_.Error("texture \"" + d.name + "\" cannot be read: " + failure);
+        return true;
+    });
 }
 
 std::shared_ptr<Sprite> RenderAssets::LoadSprite(std::string_view name) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -22,19 +23,32 @@ class RenderAssets {
     RenderAssets(Log& log, const Resources& resources);
 
     /// "Textures/ball" → Textures/ball.png. Null, with an error line, when the file is
-    /// missing, refused or not an image; later calls for the same name try again.
+    /// missing, refused or not a PNG; later calls for the same name try again. The pixels are
+    /// decoded on a worker thread (a picture whose data then fail to decode is reported by
+    /// ReportDecodeFailures and draws nothing).
     std::shared_ptr<Texture> LoadTexture(std::string_view name);
+    /// Writes an error line for every picture whose decode has failed since the last call.
+    /// Cheap once every picture is decoded; the engine calls it every frame.
+    void ReportDecodeFailures();
     /// The whole texture as a sprite: centre pivot, 100 pixels a unit.
     std::shared_ptr<Sprite> LoadSprite(std::string_view name);
     /// "Grass" → Materials/Grass.json: { "color": ..., "texture": "Textures/grass" }.
     std::shared_ptr<Material> LoadMaterial(std::string_view name);
 
   private:
+    struct Decoding {
+        std::string name;
+        std::shared_ptr<PendingImage> pending;
+    };
+
     Log& log_;
     const Resources& resources_;
+    std::vector<Decoding> decoding_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
     std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites_;
     std::unordered_map<std::string, std::shared_ptr<Material>> materials_;
+    /// Last member: destroyed first, so no worker outlives what it reports to.
+    ImageDecoder decoder_{ImageDecoder::DefaultThreads()};
 };
 
 }  // namespace pb

@@ -23,6 +23,28 @@ Texture::Texture(RgbaImage image, std::string name)
 Texture::Texture(RgbaImage image, std::string name, std::string file)
     : image_(std::move(image)), name_(std::move(name)), file_(std::move(file)) {}
 
+Texture::Texture(int width, int height, std::string name, std::string file,
+                 std::shared_ptr<PendingImage> pending)
+    : pending_(std::move(pending)), name_(std::move(name)), file_(std::move(file)) {
+    image_.width = width;
+    image_.height = height;
+}
+
+void Texture::Resolve() const {
+    if (!pending_) return;
+    std::optional<RgbaImage> decoded = pending_->Take();
+    pending_.reset();
+    if (decoded && decoded->width == image_.width && decoded->height == image_.height)
+        image_.pixels = std::move(decoded->pixels);
+    else
+        image_ = RgbaImage();  // reported by the assets that loaded it
+}
+
+bool Texture::holdsPixels() const {
+    Resolve();
+    return !image_.pixels.empty();
+}
+
 Texture::~Texture() { ReleaseNative(); }
 
 void Texture::ReleaseNative() {
@@ -112,6 +134,7 @@ void Texture::DropPixels(RenderDevice& device) {
 
 void Texture::SetImage(RgbaImage image) {
     if (image.width != image_.width || image.height != image_.height) ReleaseNative();
+    pending_.reset();
     file_.clear();
     image_ = std::move(image);
     opaque_ = -1;
@@ -134,6 +157,7 @@ std::optional<std::vector<std::uint8_t>> Texture::EncodeToPNG() const {
 }
 
 bool Texture::opaque() const {
+    Resolve();
     if (opaque_ < 0) {
         // Worked out before the pixels are let go; read back should they be gone.
         std::optional<RgbaImage> read;
@@ -148,6 +172,7 @@ bool Texture::opaque() const {
 }
 
 SDL_Texture* Texture::NativeFor(RenderDevice& device, bool blend) {
+    Resolve();
     if (image_.empty()) return nullptr;
     AdoptRenderer(device);
     // Kept in the format the renderer draws into: the software renderer fills triangles of a
@@ -199,6 +224,7 @@ SDL_Texture* Texture::NativeFor(RenderDevice& device, bool blend) {
 }
 
 ScaledCopies::Copy Texture::ScaledFor(RenderDevice& device, const ScaledCopyKey& key) {
+    Resolve();
     if (image_.empty()) return {};
     AdoptRenderer(device);
     if (ScaledCopies::Copy copy = scaled_.Find(key); copy.texture) return copy;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/ScaledCopies.h"
 
@@ -27,6 +28,10 @@ class Texture {
     explicit Texture(RgbaImage image, std::string name = {});
     /// The picture of PNG file `file`, whose pixels `image` are.
     Texture(RgbaImage image, std::string name, std::string file);
+    /// The `width` x `height` picture of PNG file `file`, being decoded by `pending`: waited
+    /// for when first needed. One that fails to decode is an empty texture.
+    Texture(int width, int height, std::string name, std::string file,
+            std::shared_ptr<PendingImage> pending);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -39,7 +44,7 @@ class Texture {
     /// (a file that went missing).
     std::optional<RgbaImage> ReadPixels() const;
     /// Whether the pixels are held in memory beside the renderer's copy.
-    bool holdsPixels() const { return !image_.pixels.empty(); }
+    bool holdsPixels() const;
     /// Replaces the pixels (the texture is then one made at run time); drawn from the next
     /// frame on.
     void SetImage(RgbaImage image);
@@ -65,6 +70,8 @@ class Texture {
 
   private:
     void ReleaseNative();
+    /// Takes the decoded pixels once they are first needed.
+    void Resolve() const;
     /// The renderer's copy as pixels to read, locked; empty when it cannot be read without
     /// loss. Unlock with UnlockNative.
     PixelSource LockNative() const;
@@ -76,7 +83,9 @@ class Texture {
     /// Drops what another (or a gone) renderer made and takes `device`'s as the owner.
     void AdoptRenderer(RenderDevice& device);
 
-    RgbaImage image_;
+    /// Filled in from pending_ when first needed (hence mutable).
+    mutable RgbaImage image_;
+    mutable std::shared_ptr<PendingImage> pending_;
     std::string name_;
     /// The PNG file the pixels came from; empty for textures made at run time.
     std::string file_;

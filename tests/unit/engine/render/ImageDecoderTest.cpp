@@ -1,0 +1,120 @@
+// Pictures decoded on worker threads: the same pixels as a decode in place, a picture whose
+// data are damaged past its header reported once and drawn as nothing, and a decoder that goes
+// away with pictures still queued neither hangs nor leaves a texture waiting.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RenderTestScene.h"
+#include "engine/platform/Log.h"
+#include "engine/render/ImageDecoder.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/Texture.h"
+#include "support/TestSupport.h"
+
+namespace pb {
+namespace {
+
+RgbaImage Noise(int w, int h, unsigned seed) {
+    RgbaImage image(w, h);
+    for (auto& p : image.pixels) {
+        seed = seed * 1103515245u + 12345u;
+        p = static_cast<std::uint8_t>(seed >> 16);
+    }
+    return image;
+}
+
+int Lines(const LogCapture& log, LogLevel level, std::string_view text) {
+    int n = 0;
+    for (const LogLine& line : log.Lines())
+        if (line.level == level && line.text.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+std::string PngBytes(const RgbaImage& image) {
+    auto bytes = EncodePng(image);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+TEST(ImageDecoder, WorkersGiveThePixelsADecodeInPlaceGives) {
+    for (int threads : {0, 1, 3}) {
+        SCOPED_TRACE(threads);
+        std::vector<RgbaImage> images;
+        std::vector<std::shared_ptr<PendingImage>> pending;
+        {
+            ImageDecoder decoder(threads);
+            for (unsigned i = 0; i < 12; ++i) {
+                images.push_back(Noise(20 + static_cast<int>(i) * 7, 9 + static_cast<int>(i), i));
+                pending.push_back(decoder.Decode(PngBytes(images.back()), "pic.png"));
+            }
+            for (std::size_t i = 0; i < images.size(); ++i) {
+                std::optional<RgbaImage> got = pending[i]->Take();
+                ASSERT_TRUE(got) << i;
+                EXPECT_EQ(got->width, images[i].width);
+                EXPECT_EQ(got->pixels, images[i].pixels) << i;
+                EXPECT_TRUE(pending[i]->done());
+                EXPECT_EQ(pending[i]->failure(), "");
+            }
+        }
+    }
+}
+
+TEST(ImageDecoder, PicturesStillQueuedWhenItGoesAreCancelledNotLeftWaiting) {
+    std::vector<std::shared_ptr<PendingImage>> pending;
+    {
+        ImageDecoder decoder(1);
+        const std::string big = PngBytes(Noise(600, 400, 7));
+        for (int i = 0; i < 40; ++i) pending.push_back(decoder.Decode(big, "big.png"));
+    }
+    int decoded = 0, cancelled = 0;
+    for (auto& p : pending) {
+        ASSERT_TRUE(p->done()) << "every picture is finished one way or the other";
+        std::string error;
+        if (p->Take(&error))
+            ++decoded;
+        else if (error == "cannot load big.png: cancelled")
+            ++cancelled;
+    }
+    EXPECT_EQ(decoded + cancelled, 40);
+}
+
+TEST(ImageDecoder, DataDamagedPastTheHeaderAreReportedOnceAndDrawNothing) {
+    test::RenderTestScene t;
+    LogCapture log(t.engine().log());
+    std::string bytes = PngBytes(Noise(64, 64, 3));
+    ASSERT_GT(bytes.size(), 200u);
+    // The chunk lengths stay, so the file passes the checks made before decoding; the image
+    // data do not (their checksum no longer matches).
+    for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 40; ++i) bytes[i] ^= 0x5a;
+    t.WriteAsset("Textures/damaged.png", bytes);
+    t.WriteTexture("Textures/fine.png", Noise(8, 8, 1));
+
+    RenderAssets& assets = t.engine().renderAssets();
+    std::shared_ptr<Texture> damaged = assets.LoadTexture("Textures/damaged");
+    std::shared_ptr<Texture> fine = assets.LoadTexture("Textures/fine");
+    ASSERT_TRUE(damaged) << "known to be bad only once decoded";
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(damaged->width(), 64) << "the size comes from the header at once";
+    EXPECT_EQ(damaged->NativeFor(t.engine().render()), nullptr);
+    EXPECT_EQ(damaged->width(), 0);
+    EXPECT_FALSE(damaged->ReadPixels()->pixels.size());
+    EXPECT_TRUE(fine->NativeFor(t.engine().render()));
+
+    assets.ReportDecodeFailures();
+    assets.ReportDecodeFailures();
+    EXPECT_EQ(Lines(log, LogLevel::Error, "texture \"Textures/damaged\" cannot be read: "), 1);
+    EXPECT_EQ(Lines(log, LogLevel::Error, "Textures/fine"), 0);
+    // Drawing the damaged picture in a frame is nothing worse than drawing nothing.
+    auto material = std::make_shared<Material>("m", Color::White(), damaged);
+    t.AddQuad("Quad", {0, 0, 0}, 2, material);
+    RgbaImage shot = t.Render();
+    EXPECT_EQ(shot.width, 320);
+}
+
+}  // namespace
+}  // namespace pb
