@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace pb {
 
@@ -82,50 +83,85 @@ ScaledCopies::Copy ScaledCopies::Make(SDL_Renderer* renderer, const PixelSource&
     return {slot->texture, slot->opaque};
 }
 
-bool ScaledCopies::Resample(const PixelSource& image, const ScaledCopyKey& key, std::uint8_t* out,
-                            int pitch) {
-    const int tw = image.width, th = image.height;
-    // Texel coordinate of a pixel centre: the rectangle's edges map to u0..u1 and v0..v1.
-    const float du = (key.u1 - key.u0) * static_cast<float>(tw) / static_cast<float>(key.width);
+namespace {
+
+/// Where R, G, B and A lie in a source pixel, fixed at compile time for the common layouts
+/// (the inner loop then reads each channel straight), or given at run time.
+template <int R, int G, int B, int A>
+struct FixedLayout {
+    static constexpr int r = R, g = G, b = B, a = A;
+};
+struct AnyLayout {
+    int r, g, b, a;
+};
+
+/// Columns `x0`.. `x0 + taps.size()` of the copy: bilinear (or nearest) samples of `image`.
+/// The ANDed alpha of what it wrote.
+template <typename Layout>
+std::uint32_t ResampleColumns(const PixelSource& image, const ScaledCopyKey& key, Layout layout,
+                              std::span<const Tap> taps, int x0, std::uint8_t* out, int pitch) {
+    const int th = image.height;
     const float dv = (key.v1 - key.v0) * static_cast<float>(th) / static_cast<float>(key.height);
-    const float su = key.u0 * static_cast<float>(tw) - (key.point ? 0.0f : 0.5f);
     const float sv = key.v0 * static_cast<float>(th) - (key.point ? 0.0f : 0.5f);
-    const std::uint8_t* src = image.data;
     const std::size_t stride = static_cast<std::size_t>(image.pitch);
-    // Channel offsets in R G B A order; a source without alpha is opaque.
-    const int offset[4] = {image.r, image.g, image.b, image.a};
     std::uint32_t alphaAnd = 0xff;
     for (int y = 0; y < key.clipH; ++y) {
         float ty = sv + (static_cast<float>(key.clipY + y) + 0.5f) * dv;
         Tap ry = key.point ? PointTap(ty, th) : LinearTap(ty, th);
-        const std::uint8_t* row0 = src + static_cast<std::size_t>(ry.i0) * stride;
-        const std::uint8_t* row1 = src + static_cast<std::size_t>(ry.i1) * stride;
-        auto* dst = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * pitch);
-        for (int x = 0; x < key.clipW; ++x) {
-            float tx = su + (static_cast<float>(key.clipX + x) + 0.5f) * du;
-            Tap rx = key.point ? PointTap(tx, tw) : LinearTap(tx, tw);
+        const std::uint8_t* row0 = image.data + static_cast<std::size_t>(ry.i0) * stride;
+        const std::uint8_t* row1 = image.data + static_cast<std::size_t>(ry.i1) * stride;
+        auto* dst =
+            reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * pitch) + x0;
+        for (const Tap& rx : taps) {
             const std::uint8_t* a = row0 + rx.i0 * 4;
             const std::uint8_t* b = row0 + rx.i1 * 4;
             const std::uint8_t* c = row1 + rx.i0 * 4;
             const std::uint8_t* d = row1 + rx.i1 * 4;
-            std::uint32_t ch[4];
-            for (int k = 0; k < 3; ++k) {
-                const int o = offset[k];
+            auto sample = [&](int o) {
                 float top = a[o] + (b[o] - a[o]) * rx.f;
                 float bottom = c[o] + (d[o] - c[o]) * rx.f;
-                ch[k] = static_cast<std::uint32_t>(top + (bottom - top) * ry.f + 0.5f);
-            }
-            if (offset[3] < 0) {
-                ch[3] = 255;
-            } else {
-                const int o = offset[3];
-                float top = a[o] + (b[o] - a[o]) * rx.f;
-                float bottom = c[o] + (d[o] - c[o]) * rx.f;
-                ch[3] = static_cast<std::uint32_t>(top + (bottom - top) * ry.f + 0.5f);
-            }
-            alphaAnd &= ch[3];
-            dst[x] = (ch[3] << 24) | (ch[0] << 16) | (ch[1] << 8) | ch[2];
+                return static_cast<std::uint32_t>(top + (bottom - top) * ry.f + 0.5f);
+            };
+            const std::uint32_t alpha = layout.a < 0 ? 255u : sample(layout.a);
+            alphaAnd &= alpha;
+            *dst++ = (alpha << 24) | (sample(layout.r) << 16) | (sample(layout.g) << 8) |
+                     sample(layout.b);
         }
+    }
+    return alphaAnd;
+}
+
+}  // namespace
+
+bool ScaledCopies::Resample(const PixelSource& image, const ScaledCopyKey& key, std::uint8_t* out,
+                            int pitch) {
+    const int tw = image.width;
+    // Texel coordinate of a pixel centre: the rectangle's edges map to u0..u1 and v0..v1.
+    const float du = (key.u1 - key.u0) * static_cast<float>(tw) / static_cast<float>(key.width);
+    const float su = key.u0 * static_cast<float>(tw) - (key.point ? 0.0f : 0.5f);
+    // The columns' sample positions are worked out once per block of columns, not per pixel.
+    constexpr int kBlock = 512;
+    std::array<Tap, kBlock> taps;
+    std::uint32_t alphaAnd = 0xff;
+    for (int x0 = 0; x0 < key.clipW; x0 += kBlock) {
+        const int n = std::min(kBlock, key.clipW - x0);
+        for (int i = 0; i < n; ++i) {
+            float tx = su + (static_cast<float>(key.clipX + x0 + i) + 0.5f) * du;
+            taps[static_cast<std::size_t>(i)] = key.point ? PointTap(tx, tw) : LinearTap(tx, tw);
+        }
+        std::span<const Tap> block(taps.data(), static_cast<std::size_t>(n));
+        const int r = image.r, g = image.g, b = image.b, a = image.a;
+        if (r == 0 && g == 1 && b == 2 && a == 3)
+            alphaAnd &=
+                ResampleColumns(image, key, FixedLayout<0, 1, 2, 3>{}, block, x0, out, pitch);
+        else if (r == 2 && g == 1 && b == 0 && a == 3)
+            alphaAnd &=
+                ResampleColumns(image, key, FixedLayout<2, 1, 0, 3>{}, block, x0, out, pitch);
+        else if (r == 2 && g == 1 && b == 0 && a < 0)
+            alphaAnd &=
+                ResampleColumns(image, key, FixedLayout<2, 1, 0, -1>{}, block, x0, out, pitch);
+        else
+            alphaAnd &= ResampleColumns(image, key, AnyLayout{r, g, b, a}, block, x0, out, pitch);
     }
     return alphaAnd == 0xff;
 }
