@@ -8,24 +8,18 @@
 #include <string>
 
 #include "engine/platform/Application.h"
+#include "engine/platform/CurlLibrary.h"
 #include "engine/platform/Log.h"
 
 namespace pb {
 
 namespace {
-
-bool GlobalInit() {
-    static std::once_flag once;
-    static bool ok = false;
-    std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-    return ok;
-}
-
 CURLM* Multi(void* m) { return static_cast<CURLM*>(m); }
-
 }  // namespace
 
 struct CurlHttpClient::Transfer {
+    explicit Transfer(const CurlLibrary& lib) : curl(lib) {}
+    const CurlLibrary& curl;
     std::uint64_t id = 0;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
@@ -35,8 +29,8 @@ struct CurlHttpClient::Transfer {
     char errorText[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
+        if (easy) curl.easy_cleanup(easy);
+        if (headers) curl.slist_free_all(headers);
     }
 
     static std::size_t Write(char* data, std::size_t size, std::size_t count, void* self) {
@@ -52,50 +46,70 @@ struct CurlHttpClient::Transfer {
 };
 
 CurlHttpClient::CurlHttpClient(Log& log) : log_(log) {
-    if (!GlobalInit()) {
-        log_.Error("http: libcurl could not be initialised; web requests will fail");
-    } else if (!(multi_ = curl_multi_init())) {
-        log_.Error("http: libcurl could not make a transfer set; web requests will fail");
-    }
-    if (multi_) worker_ = std::thread([this] { Run(); });
+    worker_ = std::thread([this] { Run(); });
 }
 
 CurlHttpClient::~CurlHttpClient() {
-    stop_ = true;
-    if (multi_) curl_multi_wakeup(Multi(multi_));
+    {
+        // Woken under the lock the worker takes before it cleans the transfer set up.
+        std::lock_guard lock(queueMutex_);
+        stop_ = true;
+        if (multi_) curl_->multi_wakeup(Multi(multi_));
+    }
     if (worker_.joinable()) worker_.join();
-    for (auto& t : transfers_) curl_multi_remove_handle(Multi(multi_), t->easy);
-    transfers_.clear();
-    if (multi_) curl_multi_cleanup(Multi(multi_));
     CancelAllSilently();
 }
 
+void CurlHttpClient::FailUnavailable(std::uint64_t id) {
+    HttpResponse failed;
+    failed.result = HttpResult::NetworkError;
+    failed.error = "libcurl is not available";
+    Finish(id, std::move(failed));
+}
+
 void CurlHttpClient::Start(std::uint64_t id, HttpRequest request) {
-    if (!multi_) {
-        HttpResponse failed;
-        failed.result = HttpResult::NetworkError;
-        failed.error = "libcurl is not available";
-        Finish(id, std::move(failed));
-        return;
-    }
     {
         std::lock_guard lock(queueMutex_);
-        toStart_.emplace_back(id, std::move(request));
+        if (!ready_ || multi_) {
+            toStart_.emplace_back(id, std::move(request));
+            // Until libcurl is set up the worker takes the queue when it starts.
+            if (multi_) curl_->multi_wakeup(Multi(multi_));
+            return;
+        }
+        if (!reported_) {
+            log_.Error("http: " + unavailable_ + "; web requests will fail");
+            reported_ = true;
+        }
     }
-    curl_multi_wakeup(Multi(multi_));
+    FailUnavailable(id);
 }
 
 void CurlHttpClient::Abort(std::uint64_t id) {
-    if (!multi_) return;
-    {
-        std::lock_guard lock(queueMutex_);
-        toAbort_.push_back(id);
-    }
-    curl_multi_wakeup(Multi(multi_));
+    std::lock_guard lock(queueMutex_);
+    toAbort_.push_back(id);
+    if (multi_) curl_->multi_wakeup(Multi(multi_));
 }
 
 void CurlHttpClient::Run() {
+    std::string error;
+    std::shared_ptr<const CurlLibrary> lib = CurlLibrary::Open(&error);
+    CURLM* multi = lib ? lib->multi_init() : nullptr;
+    if (lib && !multi) error = "libcurl could not make a transfer set";
     std::vector<std::pair<std::uint64_t, HttpRequest>> starting;
+    {
+        std::lock_guard lock(queueMutex_);
+        curl_ = lib;
+        multi_ = multi;
+        unavailable_ = error;
+        ready_ = true;
+        if (!multi) starting.swap(toStart_);
+    }
+    if (!multi) {
+        // Requests made before the failure was known fail now; later ones in Start().
+        for (auto& [id, request] : starting) FailUnavailable(id);
+        return;
+    }
+    const CurlLibrary& curl = *lib;
     std::vector<std::uint64_t> aborting;
     while (!stop_) {
         {
@@ -109,9 +123,9 @@ void CurlHttpClient::Run() {
         aborting.clear();
 
         int running = 0;
-        curl_multi_perform(Multi(multi_), &running);
+        curl.multi_perform(multi, &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(Multi(multi_), &left)) {
+        while (CURLMsg* msg = curl.multi_info_read(multi, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             auto it = std::find_if(transfers_.begin(), transfers_.end(),
                                    [&](const auto& t) { return t->easy == msg->easy_handle; });
@@ -121,15 +135,23 @@ void CurlHttpClient::Run() {
         }
         if (stop_) break;
         // Sleeps until a socket is ready, curl's next timeout, or a wake-up from the main thread.
-        curl_multi_poll(Multi(multi_), nullptr, 0, 1000, nullptr);
+        curl.multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
+    for (auto& t : transfers_) curl.multi_remove_handle(multi, t->easy);
+    transfers_.clear();
+    {
+        std::lock_guard lock(queueMutex_);
+        multi_ = nullptr;  // nobody wakes it from now on
+    }
+    curl.multi_cleanup(multi);
 }
 
 void CurlHttpClient::AddTransfer(std::uint64_t id, HttpRequest request) {
-    auto t = std::make_unique<Transfer>();
+    const CurlLibrary& curl = *curl_;
+    auto t = std::make_unique<Transfer>(curl);
     t->id = id;
     t->request = std::move(request);
-    t->easy = curl_easy_init();
+    t->easy = curl.easy_init();
     if (!t->easy) {
         HttpResponse failed;
         failed.result = HttpResult::NetworkError;
@@ -139,36 +161,36 @@ void CurlHttpClient::AddTransfer(std::uint64_t id, HttpRequest request) {
     }
     CURL* e = t->easy;
     const HttpRequest& r = t->request;
-    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, r.maxRedirects)));
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connectTimeout.count()));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.totalTimeout.count()));
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBytes));
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(e, CURLOPT_URL, r.url.c_str());
+    curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, r.maxRedirects)));
+    curl.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connectTimeout.count()));
+    curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.totalTimeout.count()));
+    curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBytes));
+    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     // The loopback never goes through a proxy set in the environment.
-    curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl.easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     std::string agent = "Parbounce/" + std::string(Application::version());
-    curl_easy_setopt(e, CURLOPT_USERAGENT, agent.c_str());  // copied by curl
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Write);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    for (const std::string& h : r.headers) t->headers = curl_slist_append(t->headers, h.c_str());
+    curl.easy_setopt(e, CURLOPT_USERAGENT, agent.c_str());  // copied by curl
+    curl.easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
+    curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Write);
+    curl.easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    for (const std::string& h : r.headers) t->headers = curl.slist_append(t->headers, h.c_str());
     if (r.method == HttpMethod::Post) {
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+        curl.easy_setopt(e, CURLOPT_POST, 1L);
+        curl.easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
+        curl.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
         std::string type = "Content-Type: " + r.contentType;
-        t->headers = curl_slist_append(t->headers, type.c_str());
+        t->headers = curl.slist_append(t->headers, type.c_str());
         // No "Expect: 100-continue" round trip for larger bodies.
-        t->headers = curl_slist_append(t->headers, "Expect:");
+        t->headers = curl.slist_append(t->headers, "Expect:");
     }
-    if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
-    if (curl_multi_add_handle(Multi(multi_), e) != CURLM_OK) {
+    if (t->headers) curl.easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    if (curl.multi_add_handle(Multi(multi_), e) != CURLM_OK) {
         HttpResponse failed;
         failed.result = HttpResult::NetworkError;
         failed.error = "libcurl could not start the transfer";
@@ -179,20 +201,21 @@ void CurlHttpClient::AddTransfer(std::uint64_t id, HttpRequest request) {
 }
 
 void CurlHttpClient::CompleteTransfer(Transfer& t, int curlCode) {
+    const CurlLibrary& curl = *curl_;
     HttpResponse r;
     auto code = static_cast<CURLcode>(curlCode);
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl.easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     r.status = status;
     char* url = nullptr;
-    if (curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url)
+    if (curl.easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url)
         r.finalUrl = url;
     char* type = nullptr;
-    if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+    if (curl.easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
         r.contentType = type;
     long redirects = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_COUNT, &redirects);
-    std::string detail = t.errorText[0] ? t.errorText : curl_easy_strerror(code);
+    curl.easy_getinfo(t.easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    std::string detail = t.errorText[0] ? t.errorText : curl.easy_strerror(code);
 
     if (code == CURLE_OK) {
         r.result = status >= 200 && status < 300 ? HttpResult::Ok : HttpResult::HttpError;
@@ -223,7 +246,7 @@ void CurlHttpClient::RemoveTransfer(std::uint64_t id) {
     auto it = std::find_if(transfers_.begin(), transfers_.end(),
                            [id](const auto& t) { return t->id == id; });
     if (it == transfers_.end()) return;
-    curl_multi_remove_handle(Multi(multi_), (*it)->easy);
+    curl_->multi_remove_handle(Multi(multi_), (*it)->easy);
     transfers_.erase(it);
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// The desktop HttpClient: libcurl's multi interface driven by one worker thread. The main
-// thread only queues requests and takes answers (HttpClient::Update); the worker never touches
-// anything of the game.
+// The desktop HttpClient: libcurl's multi interface driven by one worker thread, which also
+// loads libcurl (see CurlLibrary), so the game's start does not wait for it. The main thread
+// only queues requests and takes answers (HttpClient::Update); the worker never touches anything
+// of the game.
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -14,12 +16,13 @@
 
 namespace pb {
 
+class CurlLibrary;
 class Log;
 
 class CurlHttpClient final : public HttpClient {
   public:
-    /// Starts the worker. If libcurl cannot be set up, an error line is logged and every
-    /// request fails with NetworkError.
+    /// Starts the worker. If libcurl cannot be set up, an error line is logged (on the next
+    /// request) and every request fails with NetworkError.
     explicit CurlHttpClient(Log& log);
     /// Stops the worker and drops what is in flight (see HttpClient::CancelAllSilently).
     ~CurlHttpClient() override;
@@ -34,17 +37,24 @@ class CurlHttpClient final : public HttpClient {
     struct Transfer;
 
     void Run();
+    /// Fails a request on the spot: libcurl could not be set up.
+    void FailUnavailable(std::uint64_t id);
     void AddTransfer(std::uint64_t id, HttpRequest request);
     void CompleteTransfer(Transfer& t, int curlCode);
     void RemoveTransfer(std::uint64_t id);
 
     Log& log_;
-    void* multi_ = nullptr;  // CURLM*, only the worker uses it after construction
 
     std::mutex queueMutex_;
     std::vector<std::pair<std::uint64_t, HttpRequest>> toStart_;
     std::vector<std::uint64_t> toAbort_;
     std::atomic<bool> stop_{false};
+    // Set by the worker under queueMutex_ once libcurl is set up (or has failed).
+    bool ready_ = false;
+    std::shared_ptr<const CurlLibrary> curl_;
+    void* multi_ = nullptr;    // CURLM*; the main thread only wakes it
+    std::string unavailable_;  // why libcurl could not be set up
+    bool reported_ = false;
 
     // Worker-only state.
     std::vector<std::unique_ptr<Transfer>> transfers_;
