@@ -32,6 +32,7 @@
 #include "engine/platform/Random.h"
 #include "engine/platform/SystemWallClock.h"
 #include "engine/platform/Trace.h"
+#include "engine/platform/WorkerPool.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderDevice.h"
@@ -128,7 +129,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     render_ = std::make_unique<RenderDevice>(log_, options_.headless, options_.width,
                                              options_.height, "Parbounce");
     if (!options_.headless && store_->GetInt(kFullscreenKey) == 1) render_->SetFullscreen(true);
-    renderAssets_ = std::make_unique<RenderAssets>(log_, *resources_);
+    workers_ = std::make_unique<WorkerPool>(WorkerPool::DefaultThreads());
+    renderAssets_ = std::make_unique<RenderAssets>(log_, *resources_, *workers_);
     textRenderer_ = std::make_unique<TextRenderer>(log_, PARBOUNCE_FONT_PATH);
     screenCapture_ = std::make_unique<ScreenCapture>(log_, *render_, app_->persistentDataPath());
     screenWidth_ = render_->width();

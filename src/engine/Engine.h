@@ -31,6 +31,7 @@ class AppLifecycle;
 class AudioSystem;
 class RenderDevice;
 class RenderAssets;
+class WorkerPool;
 class TextRenderer;
 class ScreenCapture;
 class PhysicsMaterialCache;
@@ -110,6 +111,8 @@ class Engine {
     RenderDevice& render() { return *render_; }
     /// Textures, sprites and materials by resource name (one shared object per name).
     RenderAssets& renderAssets() { return *renderAssets_; }
+    /// Threads for loading work that needs nothing of the game (decoding, parsing).
+    WorkerPool& workers() { return *workers_; }
     TextRenderer& textRenderer() { return *textRenderer_; }
     ScreenCapture& screenCapture() { return *screenCapture_; }
     PhysicsMaterialCache& physicsMaterials() { return *physicsMaterials_; }
@@ -170,6 +173,7 @@ class Engine {
     std::unique_ptr<AppLifecycle> lifecycle_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<RenderDevice> render_;
+    std::unique_ptr<WorkerPool> workers_;  // outlives what it works for
     std::unique_ptr<RenderAssets> renderAssets_;
     std::unique_ptr<TextRenderer> textRenderer_;
     std::unique_ptr<ScreenCapture> screenCapture_;

@@ -1,13 +1,15 @@
 #include "engine/render/RenderAssets.h"
 
+#include <stdexcept>
+
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/JsonReader.h"
 
 namespace pb {
 
-RenderAssets::RenderAssets(Log& log, const Resources& resources)
-    : log_(log), resources_(resources) {}
+RenderAssets::RenderAssets(Log& log, const Resources& resources, WorkerPool& workers)
+    : log_(log), resources_(resources), workers_(workers) {}
 
 std::shared_ptr<Texture> RenderAssets::LoadTexture(std::string_view name) {
     std::string key(name);
@@ -30,7 +32,14 @@ std::shared_ptr<Texture> RenderAssets::LoadTexture(std::string_view name) {
         log_.Error("texture \"" + key + "\" cannot be read: " + error);
         return nullptr;
     }
-    std::shared_ptr<PendingImage> pending = decoder_.Decode(std::move(*bytes), *path);
+    std::shared_ptr<Pending<RgbaImage>> pending =
+        workers_.Run([bytes = std::move(*bytes), file = *path]() {
+            std::string why;
+            std::optional<RgbaImage> image = DecodePng(
+                std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), &why);
+            if (!image) throw std::runtime_error("cannot load " + file + ": " + why);
+            return std::move(*image);
+        });
     decoding_.push_back({key, pending});
     auto texture =
         std::make_shared<Texture>(size->first, size->second, key, *path, std::move(pending));

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/render/ImageDecoder.h"
+#include "engine/platform/WorkerPool.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -20,7 +20,8 @@ class Resources;
 
 class RenderAssets {
   public:
-    RenderAssets(Log& log, const Resources& resources);
+    /// Pictures are decoded by `workers`, which must outlive this.
+    RenderAssets(Log& log, const Resources& resources, WorkerPool& workers);
 
     /// "Textures/ball" → Textures/ball.png. Null, with an error line, when the file is
     /// missing, refused or not a PNG; later calls for the same name try again. The pixels are
@@ -38,17 +39,16 @@ class RenderAssets {
   private:
     struct Decoding {
         std::string name;
-        std::shared_ptr<PendingImage> pending;
+        std::shared_ptr<Pending<RgbaImage>> pending;
     };
 
     Log& log_;
     const Resources& resources_;
+    WorkerPool& workers_;
     std::vector<Decoding> decoding_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
     std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites_;
     std::unordered_map<std::string, std::shared_ptr<Material>> materials_;
-    /// Last member: destroyed first, so no worker outlives what it reports to.
-    ImageDecoder decoder_{ImageDecoder::DefaultThreads()};
 };
 
 }  // namespace pb

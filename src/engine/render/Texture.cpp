@@ -24,7 +24,7 @@ Texture::Texture(RgbaImage image, std::string name, std::string file)
     : image_(std::move(image)), name_(std::move(name)), file_(std::move(file)) {}
 
 Texture::Texture(int width, int height, std::string name, std::string file,
-                 std::shared_ptr<PendingImage> pending)
+                 std::shared_ptr<Pending<RgbaImage>> pending)
     : pending_(std::move(pending)), name_(std::move(name)), file_(std::move(file)) {
     image_.width = width;
     image_.height = height;
@@ -32,12 +32,17 @@ Texture::Texture(int width, int height, std::string name, std::string file,
 
 void Texture::Resolve() const {
     if (!pending_) return;
-    std::optional<RgbaImage> decoded = pending_->Take();
+    std::optional<RgbaImage> decoded;
+    try {
+        decoded = pending_->Take();
+    } catch (const std::exception&) {
+        // Reported by the assets that loaded it; the texture is empty.
+    }
     pending_.reset();
     if (decoded && decoded->width == image_.width && decoded->height == image_.height)
         image_.pixels = std::move(decoded->pixels);
     else
-        image_ = RgbaImage();  // reported by the assets that loaded it
+        image_ = RgbaImage();
 }
 
 bool Texture::holdsPixels() const {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/ImageDecoder.h"
+#include "engine/platform/WorkerPool.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/ScaledCopies.h"
 
@@ -31,7 +31,7 @@ class Texture {
     /// The `width` x `height` picture of PNG file `file`, being decoded by `pending`: waited
     /// for when first needed. One that fails to decode is an empty texture.
     Texture(int width, int height, std::string name, std::string file,
-            std::shared_ptr<PendingImage> pending);
+            std::shared_ptr<Pending<RgbaImage>> pending);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -85,7 +85,7 @@ class Texture {
 
     /// Filled in from pending_ when first needed (hence mutable).
     mutable RgbaImage image_;
-    mutable std::shared_ptr<PendingImage> pending_;
+    mutable std::shared_ptr<Pending<RgbaImage>> pending_;
     std::string name_;
     /// The PNG file the pixels came from; empty for textures made at run time.
     std::string file_;

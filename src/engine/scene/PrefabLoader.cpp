@@ -93,7 +93,11 @@ std::shared_ptr<GameObject> PrefabLoader::BuildNode(const JsonReader& node,
 
 std::shared_ptr<GameObject> PrefabLoader::LoadPrefab(std::string_view jsonText,
                                                      const std::string& file) const {
-    JsonReader root = JsonReader::Parse(jsonText, file);
+    return LoadPrefab(JsonReader::Parse(jsonText, file));
+}
+
+std::shared_ptr<GameObject> PrefabLoader::LoadPrefab(const JsonReader& root) const {
+    const std::string& file = root.file();
     LoadContext ctx(engine_, file);
     depth_ = 0;
     objects_ = 0;

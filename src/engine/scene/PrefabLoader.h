@@ -32,6 +32,8 @@ class PrefabLoader {
     /// A free object tree (a template) from a prefab JSON text. Throws ContentError.
     std::shared_ptr<GameObject> LoadPrefab(std::string_view jsonText,
                                            const std::string& file) const;
+    /// The same from a document parsed already (JsonReader::Parse), named by its file.
+    std::shared_ptr<GameObject> LoadPrefab(const JsonReader& root) const;
     /// The root objects of a scene file, built into `scene`. Throws ContentError; on error the
     /// scene keeps nothing of the file.
     void LoadScene(std::string_view jsonText, const std::string& file, Scene& scene) const;

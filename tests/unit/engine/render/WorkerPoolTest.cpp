@@ -1,6 +1,6 @@
-// Pictures decoded on worker threads: the same pixels as a decode in place, a picture whose
-// data are damaged past its header reported once and drawn as nothing, and a decoder that goes
-// away with pictures still queued neither hangs nor leaves a texture waiting.
+// Loading work on worker threads: the same results as in place, errors thrown where the result
+// is taken, a pool that goes away with jobs still queued neither hangs nor leaves anyone
+// waiting, and a picture whose data are damaged past its header reported once, drawn as nothing.
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,10 @@
 
 #include "RenderTestScene.h"
 #include "engine/platform/Log.h"
-#include "engine/render/ImageDecoder.h"
+#include "engine/platform/WorkerPool.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/ContentError.h"
 #include "support/TestSupport.h"
 
 namespace pb {
@@ -41,49 +42,65 @@ std::string PngBytes(const RgbaImage& image) {
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
-TEST(ImageDecoder, WorkersGiveThePixelsADecodeInPlaceGives) {
+std::shared_ptr<Pending<RgbaImage>> Decode(WorkerPool& pool, std::string bytes) {
+    return pool.Run([bytes = std::move(bytes)]() {
+        std::string why;
+        auto image = DecodePng(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), &why);
+        if (!image) throw ContentError("pic.png", "", why);
+        return std::move(*image);
+    });
+}
+
+TEST(WorkerPool, WorkersGiveWhatTheJobInPlaceGives) {
     for (int threads : {0, 1, 3}) {
         SCOPED_TRACE(threads);
         std::vector<RgbaImage> images;
-        std::vector<std::shared_ptr<PendingImage>> pending;
-        {
-            ImageDecoder decoder(threads);
-            for (unsigned i = 0; i < 12; ++i) {
-                images.push_back(Noise(20 + static_cast<int>(i) * 7, 9 + static_cast<int>(i), i));
-                pending.push_back(decoder.Decode(PngBytes(images.back()), "pic.png"));
-            }
-            for (std::size_t i = 0; i < images.size(); ++i) {
-                std::optional<RgbaImage> got = pending[i]->Take();
-                ASSERT_TRUE(got) << i;
-                EXPECT_EQ(got->width, images[i].width);
-                EXPECT_EQ(got->pixels, images[i].pixels) << i;
-                EXPECT_TRUE(pending[i]->done());
-                EXPECT_EQ(pending[i]->failure(), "");
-            }
+        std::vector<std::shared_ptr<Pending<RgbaImage>>> pending;
+        WorkerPool pool(threads);
+        for (unsigned i = 0; i < 12; ++i) {
+            images.push_back(Noise(20 + static_cast<int>(i) * 7, 9 + static_cast<int>(i), i));
+            pending.push_back(Decode(pool, PngBytes(images.back())));
         }
+        auto bad = Decode(pool, "not a png");
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            RgbaImage got = pending[i]->Take();
+            EXPECT_EQ(got.width, images[i].width);
+            EXPECT_EQ(got.pixels, images[i].pixels) << i;
+            EXPECT_TRUE(pending[i]->done());
+            EXPECT_EQ(pending[i]->failure(), "");
+        }
+        // What a job throws is thrown again, as itself, where its result is taken.
+        try {
+            bad->Take();
+            ADD_FAILURE() << "no error";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.file(), "pic.png");
+        }
+        EXPECT_NE(bad->failure().find("pic.png: /: "), std::string::npos) << bad->failure();
     }
 }
 
-TEST(ImageDecoder, PicturesStillQueuedWhenItGoesAreCancelledNotLeftWaiting) {
-    std::vector<std::shared_ptr<PendingImage>> pending;
+TEST(WorkerPool, JobsStillQueuedWhenItGoesAreCancelledNotLeftWaiting) {
+    std::vector<std::shared_ptr<Pending<RgbaImage>>> pending;
     {
-        ImageDecoder decoder(1);
+        WorkerPool pool(1);
         const std::string big = PngBytes(Noise(600, 400, 7));
-        for (int i = 0; i < 40; ++i) pending.push_back(decoder.Decode(big, "big.png"));
+        for (int i = 0; i < 40; ++i) pending.push_back(Decode(pool, big));
     }
     int decoded = 0, cancelled = 0;
     for (auto& p : pending) {
-        ASSERT_TRUE(p->done()) << "every picture is finished one way or the other";
-        std::string error;
-        if (p->Take(&error))
+        ASSERT_TRUE(p->done()) << "every job is finished one way or the other";
+        if (p->failure().empty())
             ++decoded;
-        else if (error == "cannot load big.png: cancelled")
+        else if (p->failure() == "cancelled")
             ++cancelled;
     }
     EXPECT_EQ(decoded + cancelled, 40);
+    EXPECT_GT(cancelled, 0) << "40 large pictures do not all decode before the pool goes";
 }
 
-TEST(ImageDecoder, DataDamagedPastTheHeaderAreReportedOnceAndDrawNothing) {
+TEST(WorkerPool, PictureDataDamagedPastTheHeaderAreReportedOnceAndDrawNothing) {
     test::RenderTestScene t;
     LogCapture log(t.engine().log());
     std::string bytes = PngBytes(Noise(64, 64, 3));

@@ -1,0 +1,62 @@
+#include "engine/platform/WorkerPool.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace pb {
+
+WorkerPool::WorkerPool(int threads) : threadCount_(std::max(0, threads)) {}
+
+WorkerPool::~WorkerPool() {
+    std::deque<Job> cancelled;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        cancelled.swap(jobs_);
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    for (Job& job : cancelled) job.cancel();
+}
+
+int WorkerPool::DefaultThreads() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 0;  // a browser build without threads does the work in place
+#endif
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 1, 4);
+}
+
+void WorkerPool::Post(std::function<void()> run, std::function<void()> cancel) {
+    if (threadCount_ == 0) {
+        run();
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back({std::move(run), std::move(cancel)});
+        // Workers start with the first job, then as many as there is work for.
+        if (static_cast<int>(threads_.size()) < threadCount_ && threads_.size() < jobs_.size())
+            threads_.emplace_back([this] { Work(); });
+    }
+    wake_.notify_one();
+}
+
+void WorkerPool::Work() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) break;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job.run();
+    }
+    // SDL keeps its error text per thread and frees it only for threads it started itself.
+    SDL_TLSCleanup();
+}
+
+}  // namespace pb

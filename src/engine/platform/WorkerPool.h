@@ -1,0 +1,119 @@
+#pragma once
+// A few worker threads for the work of loading that needs nothing of the game: decoding
+// pictures, parsing content files. The main thread posts a job and takes its result when it
+// needs it (Pending::Take), so what it waits for is only what it is about to use.
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pb {
+
+/// The result of one job: a value or the exception it ended with. Thread-safe.
+template <typename T>
+class Pending {
+  public:
+    /// Waits for the job and takes its value, or rethrows what it threw. Call once.
+    T Take() {
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [&] { return done_; });
+        if (error_) std::rethrow_exception(error_);
+        return std::move(*value_);
+    }
+    bool done() const {
+        std::lock_guard lock(mutex_);
+        return done_;
+    }
+    /// What a finished job threw, as text; empty while it runs and after a success.
+    std::string failure() const {
+        std::lock_guard lock(mutex_);
+        if (!done_ || !error_) return {};
+        try {
+            std::rethrow_exception(error_);
+        } catch (const std::exception& e) {
+            return e.what();
+        } catch (...) {
+            return "unknown failure";
+        }
+    }
+
+    void Set(T value) {
+        {
+            std::lock_guard lock(mutex_);
+            value_ = std::move(value);
+            done_ = true;
+        }
+        finished_.notify_all();
+    }
+    void Fail(std::exception_ptr error) {
+        {
+            std::lock_guard lock(mutex_);
+            error_ = std::move(error);
+            done_ = true;
+        }
+        finished_.notify_all();
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;
+    std::optional<T> value_;
+    std::exception_ptr error_;
+};
+
+class WorkerPool {
+  public:
+    /// `threads` workers, started as work arrives; 0 runs every job in place, at once.
+    explicit WorkerPool(int threads);
+    /// Jobs still queued are cancelled (their results fail with "cancelled"); running ones end
+    /// first.
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    /// Workers for this machine: one core is the main thread's.
+    static int DefaultThreads();
+
+    /// Runs `job` on a worker; its value or exception lands in the result.
+    template <typename F>
+    auto Run(F job) -> std::shared_ptr<Pending<decltype(job())>> {
+        using T = decltype(job());
+        auto result = std::make_shared<Pending<T>>();
+        Post(
+            [result, job = std::move(job)]() mutable {
+                try {
+                    result->Set(job());
+                } catch (...) {
+                    result->Fail(std::current_exception());
+                }
+            },
+            [result] { result->Fail(std::make_exception_ptr(std::runtime_error("cancelled"))); });
+        return result;
+    }
+
+  private:
+    struct Job {
+        std::function<void()> run;
+        std::function<void()> cancel;
+    };
+    void Post(std::function<void()> run, std::function<void()> cancel);
+    void Work();
+
+    const int threadCount_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace pb
