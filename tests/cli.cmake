@@ -20,11 +20,11 @@ add_test(NAME gen_textures_reproduces_committed_house_ads
           -DSCRATCH=${PARBOUNCE_TEST_OUTPUT}/gen-house-ads -DPATTERN=*.png
           -P ${CMAKE_CURRENT_SOURCE_DIR}/support/CheckGenerated.cmake)
 
-# Assets: the committed textures are exactly what their generator draws.
+# Assets: the committed textures and backdrop layers are exactly what their generator draws.
 add_test(NAME gen_textures_reproduces_committed
   COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:parbounce-gen-textures>
           -DCOMMITTED=${PARBOUNCE_ASSETS_DIR}/Resources/Textures
-          -DSCRATCH=${PARBOUNCE_TEST_OUTPUT}/gen-textures -DPATTERN=*.png
+          -DSCRATCH=${PARBOUNCE_TEST_OUTPUT}/gen-textures -DPATTERN=*.png,*.layers.json
           -P ${CMAKE_CURRENT_SOURCE_DIR}/support/CheckGenerated.cmake)
 
 # App shell: --help, --version, bad flags and bad scripts (status 2), a headless run that leaves

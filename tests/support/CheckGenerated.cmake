@@ -1,6 +1,6 @@
 # Runs a generator into a scratch folder and checks that it reproduces the committed output
 # byte for byte, with no file missing and none left over.
-#   cmake -DTOOL=<exe> -DCOMMITTED=<dir> -DSCRATCH=<dir> -DPATTERN=<glob> -P CheckGenerated.cmake
+#   cmake -DTOOL=<exe> -DCOMMITTED=<dir> -DSCRATCH=<dir> -DPATTERN=<glob>[,<glob>...] -P CheckGenerated.cmake
 foreach(var TOOL COMMITTED SCRATCH PATTERN)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "CheckGenerated: ${var} is not set")
@@ -14,8 +14,16 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "${TOOL} failed (${status})")
 endif()
 
-file(GLOB generated RELATIVE "${SCRATCH}" "${SCRATCH}/${PATTERN}")
-file(GLOB committed RELATIVE "${COMMITTED}" "${COMMITTED}/${PATTERN}")
+# PATTERN may list several globs separated by commas ("*.png,*.layers.json").
+string(REPLACE "," ";" patterns "${PATTERN}")
+set(generated "")
+set(committed "")
+foreach(pattern ${patterns})
+  file(GLOB found RELATIVE "${SCRATCH}" "${SCRATCH}/${pattern}")
+  list(APPEND generated ${found})
+  file(GLOB found RELATIVE "${COMMITTED}" "${COMMITTED}/${pattern}")
+  list(APPEND committed ${found})
+endforeach()
 list(SORT generated)
 list(SORT committed)
 if(NOT generated STREQUAL committed)

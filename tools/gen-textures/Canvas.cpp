@@ -30,7 +30,21 @@ float Canvas::Coverage(float distance, float soften) const {
     return std::clamp(0.5f - distance * scale_, 0.0f, 1.0f);
 }
 
+void Canvas::RecordLayers() {
+    layers_ = VectorPicture{size(), {}};
+    error_.clear();
+}
+
 void Canvas::Fill(const Shape& shape, const Paint& paint, float opacity, float soften) {
+    if (layers_ && error_.empty()) {
+        const auto n = std::to_string(layers_->layers.size());
+        if (!shape.vector())
+            error_ = "fill " + n + ": the shape has no outline form (ring, offset or transform)";
+        else if (!paint.vector())
+            error_ = "fill " + n + ": the paint is a custom function";
+        else
+            layers_->layers.push_back({*shape.vector(), *paint.vector(), opacity, soften});
+    }
     const Span s = Cover(shape.bounds(), soften);
     for (int y = s.y0; y < s.y1; ++y) {
         for (int x = s.x0; x < s.x1; ++x) {
@@ -50,6 +64,7 @@ void Canvas::Fill(const Shape& shape, const Paint& paint, float opacity, float s
 }
 
 void Canvas::Erase(const Shape& shape, float soften) {
+    if (layers_ && error_.empty()) error_ = "an erase cannot be recorded as a layer";
     const Span s = Cover(shape.bounds(), soften);
     for (int y = s.y0; y < s.y1; ++y) {
         for (int x = s.x0; x < s.x1; ++x) {

@@ -2,6 +2,8 @@
 // A float RGBA image that shapes are painted onto. Recipes draw in their own units: a canvas
 // of `units` across maps them onto its pixel width, so one recipe renders at any size.
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "Paint.h"
@@ -34,6 +36,13 @@ class Canvas {
     /// not pull in a dark fringe; the rest are black, which keeps the PNG small.
     RgbaImage ToImage() const;
 
+    /// Keeps every later Fill as a layer of a vector picture too (the canvas's drawing size).
+    void RecordLayers();
+    /// The recorded picture; null when not recording or when a fill had no vector form
+    /// (recordError says which).
+    const VectorPicture* layers() const { return error_.empty() && layers_ ? &*layers_ : nullptr; }
+    const std::string& recordError() const { return error_; }
+
   private:
     struct Span {
         int x0, y0, x1, y1;
@@ -45,6 +54,8 @@ class Canvas {
     int height_;
     float scale_;
     std::vector<Color> premultiplied_;
+    std::optional<VectorPicture> layers_;
+    std::string error_;
 };
 
 }  // namespace pb::gentextures

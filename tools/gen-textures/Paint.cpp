@@ -35,14 +35,17 @@ Color Paint::Sample(const Stops& stops, float t) {
 Paint Paint::Linear(Vec2 from, Vec2 to, Stops stops) {
     const Vec2 axis = to - from;
     const float len2 = std::max(Vec2::Dot(axis, axis), 1e-9f);
-    return Paint(
-        [=, s = std::move(stops)](Vec2 p) { return Sample(s, Vec2::Dot(p - from, axis) / len2); });
+    Paint paint([=, s = stops](Vec2 p) { return Sample(s, Vec2::Dot(p - from, axis) / len2); });
+    paint.vector_ = std::make_shared<const VectorPaint>(VectorPaint::Linear(from, to, stops));
+    return paint;
 }
 
 Paint Paint::Radial(Vec2 centre, float radius, Stops stops) {
-    return Paint([=, s = std::move(stops)](Vec2 p) {
+    Paint paint([=, s = stops](Vec2 p) {
         return Sample(s, (p - centre).Length() / std::max(radius, 1e-6f));
     });
+    paint.vector_ = std::make_shared<const VectorPaint>(VectorPaint::Radial(centre, radius, stops));
+    return paint;
 }
 
 }  // namespace pb::gentextures

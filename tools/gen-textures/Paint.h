@@ -4,10 +4,12 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "engine/math/Vector.h"
+#include "engine/render/vector/VectorPicture.h"
 
 namespace pb::gentextures {
 
@@ -24,9 +26,13 @@ class Paint {
     /// A custom paint.
     explicit Paint(std::function<Color(Vec2)> colour) : colour_(std::move(colour)) {}
     /// A solid colour (implicit, so a colour can be passed wherever a paint is taken).
-    Paint(Color c) : colour_([c](Vec2) { return c; }) {}
+    Paint(Color c)
+        : colour_([c](Vec2) { return c; }),
+          vector_(std::make_shared<const VectorPaint>(VectorPaint::Solid(c))) {}
 
     Color operator()(Vec2 p) const { return colour_(p); }
+    /// The same paint for the vector picture file; null for custom paints.
+    const VectorPaint* vector() const { return vector_.get(); }
 
     /// Colours along the line from `from` (t = 0) to `to` (t = 1); stops sorted by t.
     static Paint Linear(Vec2 from, Vec2 to, Stops stops);
@@ -37,6 +43,7 @@ class Paint {
 
   private:
     std::function<Color(Vec2)> colour_;
+    std::shared_ptr<const VectorPaint> vector_;
 };
 
 }  // namespace pb::gentextures

@@ -51,59 +51,82 @@ Vec2 Shape::Normal(Vec2 p) const {
     return Vec2{dx, dy}.Normalized();
 }
 
+Shape Shape::WithVector(VectorShape v) && {
+    vector_ = std::make_shared<const VectorShape>(std::move(v));
+    return std::move(*this);
+}
+
+namespace {
+VectorShape Plain(VectorPrimitive p) { return {{{VectorTerm::Op::Add, {std::move(p)}}}}; }
+}  // namespace
+
+const std::vector<VectorPrimitive>* Shape::PlainParts() const {
+    if (!vector_ || vector_->terms.size() != 1) return nullptr;
+    return &vector_->terms.front().parts;
+}
+
 Shape Shape::Circle(Vec2 centre, float radius) {
-    return {[=](Vec2 p) { return (p - centre).Length() - radius; },
-            {{centre.x - radius, centre.y - radius}, {centre.x + radius, centre.y + radius}}};
+    return Shape([=](Vec2 p) { return (p - centre).Length() - radius; },
+                 {{centre.x - radius, centre.y - radius}, {centre.x + radius, centre.y + radius}})
+        .WithVector(Plain(VectorPrimitive::Ellipse(centre, {radius, radius})));
 }
 
 Shape Shape::Ellipse(Vec2 centre, Vec2 radii) {
     // Scaled circle distance corrected by the gradient length: exact on the outline, which is
     // where anti-aliasing needs it.
-    return {
-        [=](Vec2 p) {
-            const Vec2 q = p - centre;
-            const float k0 = Vec2{q.x / radii.x, q.y / radii.y}.Length();
-            const float k1 = Vec2{q.x / (radii.x * radii.x), q.y / (radii.y * radii.y)}.Length();
-            if (k1 < 1e-6f) return -std::min(radii.x, radii.y);
-            return k0 * (k0 - 1.0f) / k1;
-        },
-        {{centre.x - radii.x, centre.y - radii.y}, {centre.x + radii.x, centre.y + radii.y}}};
+    return Shape(
+               [=](Vec2 p) {
+                   const Vec2 q = p - centre;
+                   const float k0 = Vec2{q.x / radii.x, q.y / radii.y}.Length();
+                   const float k1 =
+                       Vec2{q.x / (radii.x * radii.x), q.y / (radii.y * radii.y)}.Length();
+                   if (k1 < 1e-6f) return -std::min(radii.x, radii.y);
+                   return k0 * (k0 - 1.0f) / k1;
+               },
+               {{centre.x - radii.x, centre.y - radii.y}, {centre.x + radii.x, centre.y + radii.y}})
+        .WithVector(Plain(VectorPrimitive::Ellipse(centre, radii)));
 }
 
 Shape Shape::RoundedRect(Vec2 centre, Vec2 halfSize, float radius) {
     const float r = std::clamp(radius, 0.0f, std::min(halfSize.x, halfSize.y));
-    return {[=](Vec2 p) {
-                const Vec2 q{std::fabs(p.x - centre.x) - halfSize.x + r,
-                             std::fabs(p.y - centre.y) - halfSize.y + r};
-                const Vec2 outside{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
-                return outside.Length() + std::min(std::max(q.x, q.y), 0.0f) - r;
-            },
-            {centre - halfSize, centre + halfSize}};
+    return Shape(
+               [=](Vec2 p) {
+                   const Vec2 q{std::fabs(p.x - centre.x) - halfSize.x + r,
+                                std::fabs(p.y - centre.y) - halfSize.y + r};
+                   const Vec2 outside{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
+                   return outside.Length() + std::min(std::max(q.x, q.y), 0.0f) - r;
+               },
+               {centre - halfSize, centre + halfSize})
+        .WithVector(Plain(VectorPrimitive::Rect(centre, halfSize, r)));
 }
 
 Shape Shape::Capsule(Vec2 a, Vec2 b, float radius) {
     const Bounds box = BoundsOf({a, b});
-    return {[=](Vec2 p) { return SegmentDistance(p, a, b) - radius; }, box.Grown(radius)};
+    return Shape([=](Vec2 p) { return SegmentDistance(p, a, b) - radius; }, box.Grown(radius))
+        .WithVector(Plain(VectorPrimitive::Capsule(a, b, radius)));
 }
 
 Shape Shape::Polygon(std::vector<Vec2> points) {
     const Bounds box = BoundsOf(points);
-    return {[pts = std::move(points)](Vec2 p) {
-                float d = 1e30f;
-                bool inside = false;
-                const std::size_t n = pts.size();
-                for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-                    const Vec2 a = pts[i];
-                    const Vec2 b = pts[j];
-                    d = std::min(d, SegmentDistance(p, a, b));
-                    if ((a.y > p.y) != (b.y > p.y) &&
-                        p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
-                        inside = !inside;
-                    }
-                }
-                return inside ? -d : d;
-            },
-            box};
+    VectorShape outline = Plain(VectorPrimitive::Polygon(points));
+    return Shape(
+               [pts = std::move(points)](Vec2 p) {
+                   float d = 1e30f;
+                   bool inside = false;
+                   const std::size_t n = pts.size();
+                   for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+                       const Vec2 a = pts[i];
+                       const Vec2 b = pts[j];
+                       d = std::min(d, SegmentDistance(p, a, b));
+                       if ((a.y > p.y) != (b.y > p.y) &&
+                           p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
+                           inside = !inside;
+                       }
+                   }
+                   return inside ? -d : d;
+               },
+               box)
+        .WithVector(std::move(outline));
 }
 
 Shape Shape::Ring(Vec2 centre, float radius, float width) {
@@ -116,19 +139,21 @@ Shape Shape::Arc(Vec2 centre, float radius, float width, float from, float to) {
     const float outer = radius + width * 0.5f;
     const float a0 = from * kDegToRad;
     const float a1 = to * kDegToRad;
-    return {[=](Vec2 p) {
-                const Vec2 q = p - centre;
-                float angle = std::atan2(q.y, q.x);
-                // Bring the angle into [a0, a0 + 2pi) to test whether it lies on the arc.
-                const float twoPi = 2.0f * std::numbers::pi_v<float>;
-                while (angle < a0) angle += twoPi;
-                while (angle >= a0 + twoPi) angle -= twoPi;
-                if (angle <= a1) return std::fabs(q.Length() - radius) - width * 0.5f;
-                const Vec2 e0 = centre + Vec2{std::cos(a0), std::sin(a0)} * radius;
-                const Vec2 e1 = centre + Vec2{std::cos(a1), std::sin(a1)} * radius;
-                return std::min((p - e0).Length(), (p - e1).Length()) - width * 0.5f;
-            },
-            {{centre.x - outer, centre.y - outer}, {centre.x + outer, centre.y + outer}}};
+    return Shape(
+               [=](Vec2 p) {
+                   const Vec2 q = p - centre;
+                   float angle = std::atan2(q.y, q.x);
+                   // Bring the angle into [a0, a0 + 2pi) to test whether it lies on the arc.
+                   const float twoPi = 2.0f * std::numbers::pi_v<float>;
+                   while (angle < a0) angle += twoPi;
+                   while (angle >= a0 + twoPi) angle -= twoPi;
+                   if (angle <= a1) return std::fabs(q.Length() - radius) - width * 0.5f;
+                   const Vec2 e0 = centre + Vec2{std::cos(a0), std::sin(a0)} * radius;
+                   const Vec2 e1 = centre + Vec2{std::cos(a1), std::sin(a1)} * radius;
+                   return std::min((p - e0).Length(), (p - e1).Length()) - width * 0.5f;
+               },
+               {{centre.x - outer, centre.y - outer}, {centre.x + outer, centre.y + outer}})
+        .WithVector(Plain(VectorPrimitive::Arc(centre, radius, width, from, to)));
 }
 
 Shape Shape::Star(Vec2 centre, int points, float outer, float inner, float rotation) {
@@ -142,17 +167,33 @@ Shape Shape::Star(Vec2 centre, int points, float outer, float inner, float rotat
 }
 
 Shape Shape::Union(const Shape& other) const {
-    return {[a = *this, b = other](Vec2 p) { return std::min(a(p), b(p)); },
-            Bounds::Union(bounds_, other.bounds_)};
+    Shape s([a = *this, b = other](Vec2 p) { return std::min(a(p), b(p)); },
+            Bounds::Union(bounds_, other.bounds_));
+    const auto* mine = PlainParts();
+    const auto* theirs = other.PlainParts();
+    if (!mine || !theirs) return s;
+    VectorTerm all{VectorTerm::Op::Add, *mine};
+    all.parts.insert(all.parts.end(), theirs->begin(), theirs->end());
+    return std::move(s).WithVector({{std::move(all)}});
 }
 
 Shape Shape::Intersect(const Shape& other) const {
-    return {[a = *this, b = other](Vec2 p) { return std::max(a(p), b(p)); },
-            Bounds::Intersection(bounds_, other.bounds_)};
+    Shape s([a = *this, b = other](Vec2 p) { return std::max(a(p), b(p)); },
+            Bounds::Intersection(bounds_, other.bounds_));
+    const auto* theirs = other.PlainParts();
+    if (!vector_ || !theirs) return s;
+    VectorShape v = *vector_;
+    v.terms.push_back({VectorTerm::Op::Intersect, *theirs});
+    return std::move(s).WithVector(std::move(v));
 }
 
 Shape Shape::Subtract(const Shape& other) const {
-    return {[a = *this, b = other](Vec2 p) { return std::max(a(p), -b(p)); }, bounds_};
+    Shape s([a = *this, b = other](Vec2 p) { return std::max(a(p), -b(p)); }, bounds_);
+    const auto* theirs = other.PlainParts();
+    if (!vector_ || !theirs) return s;
+    VectorShape v = *vector_;
+    v.terms.push_back({VectorTerm::Op::Subtract, *theirs});
+    return std::move(s).WithVector(std::move(v));
 }
 
 Shape Shape::Offset(float amount) const {

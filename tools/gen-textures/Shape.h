@@ -4,9 +4,11 @@
 // into the pixel's coverage.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/math/Vector.h"
+#include "engine/render/vector/VectorPicture.h"
 
 namespace pb::gentextures {
 
@@ -28,6 +30,9 @@ class Shape {
 
     float operator()(Vec2 p) const { return distance_(p); }
     const Bounds& bounds() const { return bounds_; }
+    /// The same shape as outlines for the vector picture file; null for shapes that have no
+    /// such form (rings, offsets, transforms, unions of cut shapes).
+    const VectorShape* vector() const { return vector_.get(); }
     /// Unit outward normal by central differences; for shading bevels and rims.
     Vec2 Normal(Vec2 p) const;
 
@@ -57,8 +62,13 @@ class Shape {
     Shape Translated(Vec2 by) const;
 
   private:
+    Shape WithVector(VectorShape v) &&;
+    /// The parts of a shape that is a plain union of outlines, else null.
+    const std::vector<VectorPrimitive>* PlainParts() const;
+
     Distance distance_;
     Bounds bounds_;
+    std::shared_ptr<const VectorShape> vector_;
 };
 
 }  // namespace pb::gentextures

@@ -1,6 +1,6 @@
 #pragma once
 // Every image of the game as a recipe: a resource name below Textures/, what shows it, its
-// pixel size, and the function that draws it.
+// pixel size, and the function that draws it (and for some, its vector picture too).
 
 #include <functional>
 #include <string>
@@ -18,6 +18,9 @@ struct TextureRecipe {
     /// Drawing units across the width; the recipe draws in these.
     float units;
     std::function<void(Canvas&)> draw;
+    /// Also written as <name>.layers.json, the vector picture the game redraws at the
+    /// screen's size.
+    bool layers = false;
 };
 
 /// All recipes, in the order of the generated list.

@@ -1,31 +1,52 @@
 // parbounce-gen-textures: draws every image of the game into a folder (normally
-// assets/Resources/Textures) as PNG files. The output depends only on this code, so
+// assets/Resources/Textures) as PNG files, and the backdrops also as vector pictures
+// (<name>.layers.json) drawn by the same recipes. The output depends only on this code, so
 // regenerating reproduces the committed files byte for byte.
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "HouseAdBook.h"
 #include "TextureBook.h"
 #include "engine/render/ImageIO.h"
+#include "engine/render/vector/VectorPictureFile.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: parbounce-gen-textures [--house-ads] OUTPUT-DIR\n"
     "       parbounce-gen-textures [--house-ads] --list\n"
-    "Draws every game image as OUTPUT-DIR/<name>.png.\n"
+    "Draws every game image as OUTPUT-DIR/<name>.png (backdrops also as <name>.layers.json).\n"
     "--house-ads draws the house-ad pictures instead (assets/Resources/HouseAds).\n"
     "--list prints the image names, sizes and uses only.\n";
 
 int List(const std::vector<pb::gentextures::TextureRecipe>& book, const char* folder) {
     for (const auto& recipe : book) {
-        std::printf("%s/%-20s %4dx%-4d %s\n", folder, recipe.name.c_str(), recipe.width,
-                    recipe.height, recipe.use.c_str());
+        std::printf("%s/%-20s %4dx%-4d %s%s\n", folder, recipe.name.c_str(), recipe.width,
+                    recipe.height, recipe.use.c_str(), recipe.layers ? " (+ layers)" : "");
     }
     return 0;
+}
+
+bool WriteLayers(const pb::gentextures::Canvas& canvas, const std::string& name,
+                 const std::string& dir) {
+    if (!canvas.layers()) {
+        std::fprintf(stderr, "parbounce-gen-textures: %s: cannot write its layers: %s\n",
+                     name.c_str(), canvas.recordError().c_str());
+        return false;
+    }
+    const std::string path = dir + "/" + name + ".layers.json";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << pb::WriteVectorPicture(*canvas.layers());
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "parbounce-gen-textures: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 int Generate(const std::vector<pb::gentextures::TextureRecipe>& book, const std::string& dir) {
@@ -38,7 +59,9 @@ int Generate(const std::vector<pb::gentextures::TextureRecipe>& book, const std:
     }
     for (const auto& recipe : book) {
         pb::gentextures::Canvas canvas(recipe.width, recipe.height, recipe.units);
+        if (recipe.layers) canvas.RecordLayers();
         recipe.draw(canvas);
+        if (recipe.layers && !WriteLayers(canvas, recipe.name, dir)) return 1;
         const std::string path = dir + "/" + recipe.name + ".png";
         std::string error;
         if (!pb::SavePng(canvas.ToImage(), path, &error)) {
