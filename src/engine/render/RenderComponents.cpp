@@ -8,6 +8,7 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/VectorBackdrop.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace pb {
@@ -28,6 +29,11 @@ std::shared_ptr<Component> LoadCamera(const JsonReader& json, GameObject&, LoadC
 std::shared_ptr<Component> LoadCoverView(const JsonReader& json, GameObject&, LoadContext&) {
     json.ExpectOnlyKeys({"type", "enabled"});
     return std::make_shared<CoverView>();
+}
+
+std::shared_ptr<Component> LoadVectorBackdrop(const JsonReader& json, GameObject&, LoadContext&) {
+    json.ExpectOnlyKeys({"type", "enabled"});
+    return std::make_shared<VectorBackdrop>();
 }
 
 std::shared_ptr<Mesh> ReadMesh(const JsonReader& json) {
@@ -141,6 +147,7 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
     registry.Register<MeshRenderer>(LoadMeshRenderer);
     registry.Register<SpriteRenderer>(LoadSpriteRenderer);
     registry.Register<TextMesh>(LoadTextMesh);
+    registry.Register<VectorBackdrop>(LoadVectorBackdrop);
 }
 
 }  // namespace pb
