@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <string_view>
 
 #include "engine/scene/JsonReader.h"
 
@@ -160,77 +161,97 @@ struct Reader {
     }
 };
 
-/// `v` with at most `decimals` decimals and no trailing zeros.
-std::string Num(float v, int decimals = 3) {
+/// Appends `v` with at most `decimals` decimals and no trailing zeros.
+void Num(std::string& out, float v, int decimals = 3) {
     char text[48];
     std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(v));
-    std::string s = text;
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
-        if (s.back() == '.') s.pop_back();
+    std::string_view s = text;
+    if (s.find('.') != std::string_view::npos) {
+        while (s.back() == '0') s.remove_suffix(1);
+        if (s.back() == '.') s.remove_suffix(1);
     }
     if (s == "-0") s = "0";
-    return s;
-}
-std::string Unit(float v) { return Num(v, 4); }
-std::string List(std::initializer_list<std::string> items) {
-    std::string s = "[";
-    for (const std::string& i : items) s += (s.size() > 1 ? "," : "") + i;
-    return s + "]";
-}
-std::string Pt(Vec2 p) { return List({Num(p.x), Num(p.y)}); }
-
-std::string Stops(const VectorPaint::Stops& stops) {
-    std::string s = "[";
-    for (const auto& [t, c] : stops)
-        s +=
-            (s.size() > 1 ? "," : "") + List({Unit(t), Unit(c.r), Unit(c.g), Unit(c.b), Unit(c.a)});
-    return s + "]";
+    out.append(s);
 }
 
-std::string PaintText(const VectorPaint& p) {
+/// Appends "[a,b,...]" of `values` with `decimals` decimals.
+void List(std::string& out, std::initializer_list<float> values, int decimals = 3) {
+    out += '[';
+    bool first = true;
+    for (float v : values) {
+        if (!first) out += ',';
+        first = false;
+        Num(out, v, decimals);
+    }
+    out += ']';
+}
+
+void Stops(std::string& out, const VectorPaint::Stops& stops) {
+    out += '[';
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        if (i) out += ',';
+        const auto& [t, c] = stops[i];
+        List(out, {t, c.r, c.g, c.b, c.a}, 4);
+    }
+    out += ']';
+}
+
+void PaintText(std::string& out, const VectorPaint& p) {
     switch (p.kind) {
         case VectorPaint::Kind::Solid:
-            return "{\"solid\":" +
-                   List({Unit(p.color.r), Unit(p.color.g), Unit(p.color.b), Unit(p.color.a)}) + "}";
+            out += "{\"solid\":";
+            List(out, {p.color.r, p.color.g, p.color.b, p.color.a}, 4);
+            out += '}';
+            return;
         case VectorPaint::Kind::Linear:
-            return "{\"linear\":{\"from\":" + Pt(p.from) + ",\"to\":" + Pt(p.to) +
-                   ",\"stops\":" + Stops(p.stops) + "}}";
+            out += "{\"linear\":{\"from\":";
+            List(out, {p.from.x, p.from.y});
+            out += ",\"to\":";
+            List(out, {p.to.x, p.to.y});
+            break;
         case VectorPaint::Kind::Radial:
+            out += "{\"radial\":{\"centre\":";
+            List(out, {p.from.x, p.from.y});
+            out += ",\"radius\":";
+            Num(out, p.radius);
             break;
     }
-    return "{\"radial\":{\"centre\":" + Pt(p.from) + ",\"radius\":" + Num(p.radius) +
-           ",\"stops\":" + Stops(p.stops) + "}}";
+    out += ",\"stops\":";
+    Stops(out, p.stops);
+    out += "}}";
 }
 
-std::string PrimitiveText(const VectorPrimitive& p) {
+void PrimitiveText(std::string& out, const VectorPrimitive& p) {
     switch (p.kind) {
-        case VectorPrimitive::Kind::Polygon: {
-            std::string s = "{\"polygon\":[";
-            for (std::size_t i = 0; i < p.points.size(); ++i)
-                s += (i ? "," : "") + Num(p.points[i].x) + "," + Num(p.points[i].y);
-            return s + "]}";
-        }
+        case VectorPrimitive::Kind::Polygon:
+            out += "{\"polygon\":[";
+            for (std::size_t i = 0; i < p.points.size(); ++i) {
+                if (i) out += ',';
+                Num(out, p.points[i].x);
+                out += ',';
+                Num(out, p.points[i].y);
+            }
+            out += "]}";
+            return;
         case VectorPrimitive::Kind::Ellipse:
-            return "{\"ellipse\":" +
-                   List({Num(p.centre.x), Num(p.centre.y), Num(p.extent.x), Num(p.extent.y)}) + "}";
+            out += "{\"ellipse\":";
+            List(out, {p.centre.x, p.centre.y, p.extent.x, p.extent.y});
+            break;
         case VectorPrimitive::Kind::Rect:
-            return "{\"rect\":" +
-                   List({Num(p.centre.x), Num(p.centre.y), Num(p.extent.x), Num(p.extent.y),
-                         Num(p.radius)}) +
-                   "}";
+            out += "{\"rect\":";
+            List(out, {p.centre.x, p.centre.y, p.extent.x, p.extent.y, p.radius});
+            break;
         case VectorPrimitive::Kind::Capsule:
-            return "{\"capsule\":" +
-                   List({Num(p.points.at(0).x), Num(p.points.at(0).y), Num(p.points.at(1).x),
-                         Num(p.points.at(1).y), Num(p.radius)}) +
-                   "}";
+            out += "{\"capsule\":";
+            List(out, {p.points.at(0).x, p.points.at(0).y, p.points.at(1).x, p.points.at(1).y,
+                       p.radius});
+            break;
         case VectorPrimitive::Kind::Arc:
+            out += "{\"arc\":";
+            List(out, {p.centre.x, p.centre.y, p.radius, p.width, p.from, p.to});
             break;
     }
-    return "{\"arc\":" +
-           List({Num(p.centre.x), Num(p.centre.y), Num(p.radius), Num(p.width), Num(p.from),
-                 Num(p.to)}) +
-           "}";
+    out += '}';
 }
 
 }  // namespace
@@ -241,23 +262,35 @@ VectorPicture ReadVectorPicture(std::string_view text, const std::string& file) 
 }
 
 std::string WriteVectorPicture(const VectorPicture& picture) {
-    std::string out = "{\"size\": " + Pt(picture.size) + ",\n\"layers\": [\n";
+    std::string out = "{\"size\": ";
+    List(out, {picture.size.x, picture.size.y});
+    out += ",\n\"layers\": [\n";
     for (std::size_t i = 0; i < picture.layers.size(); ++i) {
         const VectorLayer& l = picture.layers[i];
-        out += "{\"paint\":" + PaintText(l.paint) + ",\"shape\":[";
+        out += "{\"paint\":";
+        PaintText(out, l.paint);
+        out += ",\"shape\":[";
         for (std::size_t t = 0; t < l.shape.terms.size(); ++t) {
             const VectorTerm& term = l.shape.terms[t];
-            const char* op = term.op == VectorTerm::Op::Add         ? "add"
-                             : term.op == VectorTerm::Op::Intersect ? "intersect"
-                                                                    : "subtract";
-            out += std::string(t ? "," : "") + "{\"" + op + "\":[";
-            for (std::size_t p = 0; p < term.parts.size(); ++p)
-                out += (p ? "," : "") + PrimitiveText(term.parts[p]);
+            if (t) out += ',';
+            out += term.op == VectorTerm::Op::Add         ? "{\"add\":["
+                   : term.op == VectorTerm::Op::Intersect ? "{\"intersect\":["
+                                                          : "{\"subtract\":[";
+            for (std::size_t p = 0; p < term.parts.size(); ++p) {
+                if (p) out += ',';
+                PrimitiveText(out, term.parts[p]);
+            }
             out += "]}";
         }
-        out += "]";
-        if (l.opacity != 1) out += ",\"opacity\":" + Unit(l.opacity);
-        if (l.soften != 0) out += ",\"soften\":" + Num(l.soften);
+        out += ']';
+        if (l.opacity != 1) {
+            out += ",\"opacity\":";
+            Num(out, l.opacity, 4);
+        }
+        if (l.soften != 0) {
+            out += ",\"soften\":";
+            Num(out, l.soften);
+        }
         out += i + 1 < picture.layers.size() ? "},\n" : "}\n";
     }
     out += "]}\n";
