@@ -49,6 +49,7 @@ std::string UsageText() {
            "                          (repeatable)\n"
            "  --trace FILE            write state changes and events as JSON lines\n"
            "  --no-render             skip drawing\n"
+           "  --paced                 headless: run frames at the pace of --dt in real time\n"
            "  --autoplay              let the built-in player shoot\n"
            "  --dev                   a development run: R restarts the hole, Space writes the\n"
            "                          interstitial test line\n"
@@ -86,6 +87,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             cl.engine.headless = true;
         } else if (a == "--no-render") {
             cl.engine.noRender = true;
+        } else if (a == "--paced") {
+            cl.engine.paced = true;
         } else if (a == "--autoplay") {
             cl.autoplay = true;
         } else if (a == "--dev") {

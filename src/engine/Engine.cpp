@@ -184,6 +184,7 @@ void Engine::SetAppPaused(bool paused) {
     audio_->SetAppPaused(paused);
     // The first frame after a pause is a normal frame, not the length of the pause.
     lastCounter_ = 0;
+    damaged_ = true;
     log_.Debug(paused ? "app paused" : "app resumed");
     appPauseChanged_.Raise(paused);
 }
@@ -198,12 +199,31 @@ bool IsFullscreenToggle(const SDL_Event& e) {
     return key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER));
 }
 
+/// Events after which what the screen shows may no longer be what was last presented.
+bool LosesPixels(const SDL_Event& e) {
+    if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) return true;
+    if (e.type != SDL_WINDOWEVENT) return false;
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 void Engine::ToggleFullscreen() {
     if (options_.headless) return;
     bool on = !render_->fullscreen();
     if (!render_->SetFullscreen(on)) return;
+    damaged_ = true;
     store_->SetInt(kFullscreenKey, on ? 1 : 0);
 }
 
@@ -221,6 +241,7 @@ void Engine::PollEvents() {
             render_->ResizeOffscreen(e.window.data1, e.window.data2))
             input_->SetScreen(render_->windowWidth(), render_->windowHeight(), render_->width(),
                               render_->height());
+        if (LosesPixels(e)) damaged_ = true;
         if (IsFullscreenToggle(e)) ToggleFullscreen();
         input_->HandleEvent(e);
     }
@@ -240,6 +261,7 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
     // (a browser calls the frame only when it has one to draw, and must never be blocked).
 #ifndef __EMSCRIPTEN__
     if (lifecycle_->paused() && !options_.headless) SDL_WaitEventTimeout(nullptr, 100);
+    WaitForFrameTick();
 #endif
     PollEvents();
     analytics_->Pump();
@@ -286,28 +308,84 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
     if (auto* routines = scene.FindService<RoutineScheduler>()) routines->ResumeWaiting();
     if (auto* tweens = scene.FindService<TweenManager>()) tweens->Advance();
 
-    // 6. Render.
+    // 6. Render. A frame whose draw list is the last drawn one's is not drawn again: once two
+    // drawn frames in a row were equal, the next is listed first and drawn only if it differs.
     renderAssets_->ReportDecodeFailures();
     bool draw = !options_.noRender && !time_.paused();
-    if (draw) {
-        scene.Service<RenderWorld>().Render(*render_);
-        // Looked up again: the scene's first canvas may have appeared since step 1.
-        if ((ui = scene.FindService<UiSystem>())) ui->Render(*render_, *textRenderer_);
-        notices_.Render(*render_, *textRenderer_);
+    bool skip = false;
+    if (draw && resting_ && !damaged_) {
+        render_->SetProbing(true);
+        DrawScene(scene);
+        render_->SetProbing(false);
+        skip = render_->drawList().MatchesKept();
+    }
+    if (draw && !skip) {
+        DrawScene(scene);
+        DrawList& list = render_->drawList();
+        resting_ = !damaged_ && list.MatchesKept();
+        list.Keep();
+        damaged_ = false;
     }
 
     // 7. End of frame, capture, present.
     if (auto* routines = scene.FindService<RoutineScheduler>()) routines->ResumeEndOfFrame();
     if (draw) {
+        // A screen that does not keep its pixels is drawn for a capture after all.
+        if (skip && screenCapture_->hasPending() && !render_->keepsPixels()) {
+            DrawScene(scene);
+            skip = false;
+        }
         // After the end-of-frame routines, so a capture they ask for is of this frame.
         screenCapture_->ServePending();
-        render_->Present();
+        if (skip) {
+            ++skippedFrames_;
+        } else {
+            render_->Present();
+            ++drawnFrames_;
+        }
     } else if (options_.noRender && screenCapture_->hasPending()) {
         screenCapture_->DropPending("rendering is off");
     }
+    presentedLast_ = draw && !skip;
     scene.FlushDestroyed();
     input_->EndFrame();
     return !quitRequested_;
+}
+
+void Engine::WaitForFrameTick() {
+    const bool wait = options_.headless ? options_.paced : !presentedLast_;
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (wait && frameBegan_ != 0 && !lifecycle_->paused()) {
+        double period = options_.fixedFrameSeconds;
+        SDL_DisplayMode mode;
+        if (!options_.headless && render_->window() &&
+            SDL_GetWindowDisplayMode(render_->window(), &mode) == 0 && mode.refresh_rate > 0)
+            period = 1.0 / mode.refresh_rate;
+        const Uint64 due = frameBegan_ + static_cast<Uint64>(period * static_cast<double>(freq));
+        // In a window an event ends the wait. Headless there is no input to wait for (and
+        // the dummy driver would poll for it every millisecond).
+        while (now < due) {
+            int ms = static_cast<int>((due - now) * 1000 / freq);
+            if (ms < 1) break;
+            if (options_.headless)
+                SDL_Delay(static_cast<Uint32>(ms));
+            else if (SDL_WaitEventTimeout(nullptr, ms) == 1)
+                break;
+            now = SDL_GetPerformanceCounter();
+        }
+        now = SDL_GetPerformanceCounter();
+    }
+    frameBegan_ = now;
+}
+
+void Engine::DrawScene(Scene& scene) {
+    render_->drawList().Begin();
+    scene.Service<RenderWorld>().Render(*render_);
+    // Looked up again: the scene's first canvas may have appeared since step 1.
+    if (auto* ui = scene.FindService<UiSystem>()) ui->Render(*render_, *textRenderer_);
+    notices_.Render(*render_, *textRenderer_);
+    render_->drawList().End();
 }
 
 }  // namespace pb

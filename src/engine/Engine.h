@@ -60,6 +60,9 @@ struct EngineOptions {
     std::string logFile;
     /// Skip drawing (tools and fast headless runs).
     bool noRender = false;
+    /// Headless: each frame starts `fixedFrameSeconds` of real time after the last one, as a
+    /// display's refresh paces a window, instead of as soon as the last one ends.
+    bool paced = false;
     /// A development run: the game's developer shortcuts act (a player's run ignores them).
     bool developer = false;
     /// Where to write the player's input as an input script; empty: nowhere.
@@ -97,6 +100,8 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
 
     const EngineOptions& options() const { return options_; }
+    /// See EngineOptions::paced (a tool may pace a run once it has reached what it measures).
+    void SetPaced(bool on) { options_.paced = on; }
 
     Log& log() { return log_; }
     Time& time() { return time_; }
@@ -143,6 +148,13 @@ class Engine {
     /// frame (a window resized or moved to another display; headless, a posted
     /// SDL_WINDOWEVENT_SIZE_CHANGED resizes the offscreen screen), with the new size in pixels.
     Event<int, int>& screenResized() { return screenResized_; }
+
+    /// Frames drawn and presented so far, and frames not drawn because they would have drawn
+    /// exactly what the screen shows (the screen is then not presented either).
+    long long drawnFrames() const { return drawnFrames_; }
+    long long skippedFrames() const { return skippedFrames_; }
+    /// The next frame is drawn whatever it draws (the screen lost or may have lost its pixels).
+    void DamageScreen() { damaged_ = true; }
 
     /// Whether the app is paused by the platform (see RunFrame).
     bool appPaused() const;
@@ -194,12 +206,25 @@ class Engine {
 
     /// Raises screenResized when the drawable is no longer screenWidth_ x screenHeight_.
     void NoteScreenSize();
+    /// Step 6: the world, the UI and the notices, onto the screen or (probing) the draw list.
+    void DrawScene(Scene& scene);
+    /// Before a frame that no vsync waited for (the last one was not presented, or a paced
+    /// headless run): waits until a refresh after the last frame began, or for an event.
+    void WaitForFrameTick();
 
     Event<bool> appPauseChanged_;
     bool quitRequested_ = false;
     unsigned long long lastCounter_ = 0;
     Event<int, int> screenResized_;
     int screenWidth_ = 0, screenHeight_ = 0;
+
+    /// The last two drawn frames drew the same (the next one is listed before it is drawn).
+    bool resting_ = false;
+    bool damaged_ = true;
+    bool presentedLast_ = false;
+    unsigned long long frameBegan_ = 0;
+    long long drawnFrames_ = 0;
+    long long skippedFrames_ = 0;
 };
 
 }  // namespace pb

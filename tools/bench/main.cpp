@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "CallSite.h"
+#include "IdleCpu.h"
 #include "MallocCounter.h"
 #include "ProcessTimer.h"
 #include "Samples.h"
@@ -55,6 +56,7 @@ constexpr const char* kUsage =
     "  --size WxH       screen size in pixels (default 1280x720)\n"
     "  --where N        also print the call stacks of the first N allocations of steady frames\n"
     "  --idle           measure frames without the built-in player (nobody shoots)\n"
+    "  --idle-seconds N seconds of each idle CPU row, 0: none (default 5)\n"
     "  --json FILE      also write the figures as JSON to FILE (- for stdout, then no table)\n"
     "  --verbose        keep the game's log on stderr\n"
     "  --help           print this text\n";
@@ -69,6 +71,7 @@ struct Options {
     int height = 720;
     int where = 0;
     bool idle = false;
+    int idleSeconds = 5;
     bool verbose = false;
     std::string json;
 };
@@ -110,6 +113,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& status) {
             auto v = value();
             if (!v || v->empty()) return fail(std::string(arg) + " needs a path");
             (arg == "--assets" ? o.assets : o.json) = *v;
+        } else if (arg == "--idle-seconds") {
+            auto v = value();
+            if (!v || !ParseCount(*v, o.idleSeconds)) return fail("--idle-seconds needs a count");
         } else if (arg == "--runs" || arg == "--warmup" || arg == "--frames" || arg == "--where") {
             auto v = value();
             int n = 0;
@@ -242,6 +248,9 @@ StartupStats MeasureStartup(const Options& o, int& sessionIndex) {
 // ---------------------------------------------------------------------------------------
 // Frames.
 
+/// Stacks kept per measured frame: enough for every allocation of an unchanged frame.
+constexpr int kStacksPerFrame = 256;
+
 struct AllocatingFrame {
     long long frame = 0;  // numbered as the trace numbers them
     long long calls = 0;
@@ -254,7 +263,8 @@ struct FrameStats {
     std::string note;  // why not measured
     Samples micros;
     Samples allocations;
-    std::vector<AllocatingFrame> allocating;
+    std::vector<AllocatingFrame> allocating;  // frames allocating outside the graphics driver
+    Samples driverAllocations;                // per frame, inside the graphics driver
     Samples waitingStepMicros;
     Samples flyingStepMicros;
 };
@@ -291,39 +301,46 @@ FrameStats MeasureFrames(const Options& o, Mode mode, int& sessionIndex) {
     s.micros.Reserve(o.frames);
     s.allocations.Reserve(o.frames);
     s.allocating.reserve(static_cast<size_t>(o.frames));
-    std::vector<int> stackOfFrame(static_cast<size_t>(o.frames), -1);
     pb::alloc::ClearStacks();
     if (o.where > 0) {
         pb::alloc::RecordStacks(o.where);
     }
     for (int i = 0; i < o.frames; ++i) {
-        // Without --where: the first allocation of every frame, for its call site.
-        int kept = pb::alloc::StacksKept();
-        if (o.where == 0) pb::alloc::RecordStacks(1);
+        // Without --where: the stacks of the frame's first allocations, to tell the graphics
+        // driver's apart and name the function that made the first of the others.
+        if (o.where == 0) pb::alloc::RecordStacks(kStacksPerFrame);
         long long before = pb::alloc::ThreadCount();
         Clock::time_point start = Clock::now();
         session->RunFrame();
         s.micros.Add(MicrosecondsSince(start));
         long long allocated = pb::alloc::ThreadCount() - before;
         s.allocations.Add(static_cast<double>(allocated));
-        if (o.where == 0 && pb::alloc::StacksKept() > kept) stackOfFrame[size_t(i)] = kept;
-        if (allocated > 0) s.allocating.push_back({o.warmup + i + 1, allocated, {}});
+        if (o.where == 0) {
+            pb::alloc::RecordStacks(0);
+            long long driver = 0;
+            int own = -1;
+            for (int k = 0; k < pb::alloc::StacksKept(); ++k) {
+                if (pb::alloc::StackInGraphicsDriver(k))
+                    ++driver;
+                else if (own < 0)
+                    own = k;
+            }
+            s.driverAllocations.Add(static_cast<double>(driver));
+            if (allocated > driver) {
+                void* const* frames = nullptr;
+                int depth = own >= 0 ? pb::alloc::StackFrames(own, &frames) : 0;
+                s.allocating.push_back(
+                    {o.warmup + i + 1, allocated - driver,
+                     depth > 0 ? pb::bench::FirstOwnFunction(frames, depth) : "?"});
+            }
+            pb::alloc::ClearStacks();
+        } else if (allocated > 0) {
+            s.allocating.push_back({o.warmup + i + 1, allocated, {}});
+        }
     }
     if (o.where > 0) {
         std::fprintf(stderr, "--- allocations of steady frames (%s) ---\n", s.mode.c_str());
         pb::alloc::PrintStacks();
-    } else {
-        size_t a = 0;
-        for (int i = 0; i < o.frames && a < s.allocating.size(); ++i) {
-            if (s.allocating[a].frame != o.warmup + i + 1) continue;
-            void* const* frames = nullptr;
-            int depth = stackOfFrame[size_t(i)] >= 0
-                            ? pb::alloc::StackFrames(stackOfFrame[size_t(i)], &frames)
-                            : 0;
-            s.allocating[a].site = depth > 0 ? pb::bench::FirstOwnFunction(frames, depth) : "?";
-            ++a;
-        }
-        pb::alloc::ClearStacks();
     }
     if (mode != Mode::NoRender) return s;
 
@@ -367,6 +384,7 @@ struct Report {
     ProcessStats process;
     StartupStats startup;
     std::vector<FrameStats> frames;
+    std::vector<pb::bench::IdleCpuRow> idle;
 };
 
 void PrintTable(const Report& r) {
@@ -424,6 +442,10 @@ void PrintTable(const Report& r) {
                     f.micros.Median() / 1000, f.micros.Percentile(0.99) / 1000,
                     f.micros.Max() / 1000, f.allocations.Sum(), f.allocations.CountAbove(0),
                     f.allocations.Max());
+        if (f.driverAllocations.Sum() > 0)
+            std::printf("  %-32s %37.0f %8d %8.0f\n", "  of which in the graphics driver",
+                        f.driverAllocations.Sum(), f.driverAllocations.CountAbove(0),
+                        f.driverAllocations.Max());
     }
     for (const FrameStats& f : r.frames) {
         auto step = [&](const char* name, const Samples& s) {
@@ -443,8 +465,8 @@ void PrintTable(const Report& r) {
             ++entry.first;
             entry.second += a.calls;
         }
-        std::printf("\n  allocating frames (%s): %zu; first ones:", f.mode.c_str(),
-                    f.allocating.size());
+        std::printf("\n  frames allocating outside the graphics driver (%s): %zu; first ones:",
+                    f.mode.c_str(), f.allocating.size());
         for (size_t i = 0; i < f.allocating.size() && i < 8; ++i)
             std::printf(" %lld", f.allocating[i].frame);
         std::printf("\n  %-56s %7s %7s\n", "  first allocation of the frame made in", "frames",
@@ -452,6 +474,7 @@ void PrintTable(const Report& r) {
         for (const auto& [site, counts] : bySite)
             std::printf("    %-54s %7d %7lld\n", site.c_str(), counts.first, counts.second);
     }
+    if (!r.idle.empty()) pb::bench::PrintIdleCpu(r.idle, o.idleSeconds);
 }
 
 std::string JsonString(const std::string& s) {
@@ -508,6 +531,8 @@ std::string Json(const Report& r) {
         j += ", \"frame_ms\": " + JsonSummary(f.micros, 0.001);
         j +=
             ", \"allocator_calls\": " + std::to_string(static_cast<long long>(f.allocations.Sum()));
+        j += ", \"driver_allocator_calls\": " +
+             std::to_string(static_cast<long long>(f.driverAllocations.Sum()));
         j += ", \"allocating_frames\": [";
         for (size_t a = 0; a < f.allocating.size(); ++a) {
             if (a) j += ", ";
@@ -522,17 +547,22 @@ std::string Json(const Report& r) {
             j += ", \"physics_step_flying_ms\": " + JsonSummary(f.flyingStepMicros, 0.001);
         j += "}";
     }
-    j += "\n  ]\n}\n";
+    j += "\n  ]";
+    if (!r.idle.empty()) j += ",\n  \"idle_cpu\": " + pb::bench::IdleCpuJson(r.idle);
+    j += "\n}\n";
     return j;
 }
 
 int Run(const Options& o) {
     int sessionIndex = 0;
-    Report report{o, {}, {}, {}};
+    Report report{o, {}, {}, {}, {}};
     report.process = MeasureProcesses(o, sessionIndex);
     report.startup = MeasureStartup(o, sessionIndex);
     for (Mode mode : {Mode::Software, Mode::NoRender, Mode::Gpu})
         report.frames.push_back(MeasureFrames(o, mode, sessionIndex));
+    if (o.idleSeconds > 0)
+        report.idle = pb::bench::MeasureIdleCpu(
+            {o.assets, o.width, o.height, o.seed, static_cast<double>(o.idleSeconds), o.verbose});
     if (o.json != "-") PrintTable(report);
     if (!o.json.empty()) {
         std::string text = Json(report);

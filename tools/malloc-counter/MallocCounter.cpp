@@ -1,5 +1,6 @@
 #include "MallocCounter.h"
 
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 namespace pb::alloc {
 
@@ -87,6 +89,20 @@ void PrintStacks() {
 void ClearStacks() {
     stacksWanted.store(0);
     stacksKept = 0;
+}
+
+bool StackInGraphicsDriver(int index) {
+    static constexpr const char* kDriverParts[] = {"/dri/",   "libGL",  "libEGL", "libglapi",
+                                                   "libLLVM", "libX11", "libxcb", "libgallium"};
+    void* const* frames = nullptr;
+    const int depth = StackFrames(index, &frames);
+    for (int i = 0; i < depth; ++i) {
+        Dl_info info{};
+        if (!dladdr(frames[i], &info) || !info.dli_fname) continue;
+        for (const char* part : kDriverParts)
+            if (std::strstr(info.dli_fname, part)) return true;
+    }
+    return false;
 }
 
 }  // namespace pb::alloc

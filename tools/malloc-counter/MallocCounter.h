@@ -28,6 +28,9 @@ int StackFrames(int index, void* const** frames);
 void PrintStacks();
 /// Forgets the kept stacks.
 void ClearStacks();
+/// Whether kept stack `index` passes through the graphics driver: the OpenGL libraries (Mesa's
+/// llvmpipe allocates in its draw calls) or the X11 client libraries they call on a swap.
+bool StackInGraphicsDriver(int index);
 
 /// Counts the calling thread's allocations while alive.
 class ThreadScope {

@@ -39,6 +39,9 @@ void SyntheticEvents::PostWindow(Window what) {
         case Window::Shown:
             e.window.event = SDL_WINDOWEVENT_SHOWN;
             break;
+        case Window::Exposed:
+            e.window.event = SDL_WINDOWEVENT_EXPOSED;
+            break;
         case Window::Leave:
             e.window.event = SDL_WINDOWEVENT_LEAVE;
             break;

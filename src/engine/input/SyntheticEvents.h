@@ -11,7 +11,17 @@ namespace pb {
 
 class SyntheticEvents {
   public:
-    enum class Window { FocusLost, FocusGained, Minimized, Restored, Hidden, Shown, Leave, Close };
+    enum class Window {
+        FocusLost,
+        FocusGained,
+        Minimized,
+        Restored,
+        Hidden,
+        Shown,
+        Exposed,
+        Leave,
+        Close
+    };
     enum class App { WillEnterBackground, DidEnterBackground, DidEnterForeground };
     enum class Finger { Down, Motion, Up };
 

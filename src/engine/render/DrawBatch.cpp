@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SoftwareBlit.h"
@@ -51,6 +52,11 @@ void DrawBatch::Begin(RenderDevice& device, const Camera& camera) {
     float w = static_cast<float>(camera.pixelWidth()), h = static_cast<float>(camera.pixelHeight());
     screenCenter_ = {w * 0.5f, h * 0.5f};
     pixelsPerUnit_ = h / (2 * camera.orthographicSize());
+    DrawList& list = device.drawList();
+    list.Add(DrawList::Op::Pass);
+    const float pass[5] = {cameraPos_.x, cameraPos_.y, screenCenter_.x, screenCenter_.y,
+                           pixelsPerUnit_};
+    list.Add(pass);
 }
 
 void DrawBatch::End() {
@@ -96,50 +102,53 @@ void DrawBatch::Use(Texture* texture) {
 
 void DrawBatch::Flush() {
     if (device_ && !indices_.empty()) {
-        SDL_Renderer* renderer = device_->renderer();
-        const bool software = device_->software();
-        const bool fullAlpha = std::all_of(vertices_.begin(), vertices_.end(),
-                                           [](const DrawVertex& v) { return v.a == 255; });
-        // The software renderer blends a flat triangle through a temporary surface of its
-        // bounds, allocated on every draw, so opaque ones are filled in place (blending off).
-        // Within one call it also fills two triangles that look like a rectangle as a blended
-        // rectangle and leaves blending on for the rest of the call: opaque flat triangles go
-        // two at a time, so nothing follows such a pair.
-        const bool opaqueFlat = !current_ && software && fullAlpha;
-        const auto* vertices = reinterpret_cast<const SDL_Vertex*>(vertices_.data());
-        const int vertexCount = static_cast<int>(vertices_.size());
-        const int indexCount = static_cast<int>(indices_.size());
-        if (opaqueFlat) {
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-            for (int i = 0; i < indexCount; i += 6)
-                SDL_RenderGeometry(renderer, nullptr, vertices, vertexCount, indices_.data() + i,
-                                   std::min(6, indexCount - i));
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        } else if (current_ && software) {
-            // Its triangles take the nearest texel; so do, here, the pairs of them it draws as
-            // stretched rectangles (filtered, it stretches those through temporary surfaces).
-            SDL_SetTextureScaleMode(current_, SDL_ScaleModeNearest);
-            if (fullAlpha && currentTexture_->opaque()) {
-                // Blending an opaque picture at full alpha is replacing: no temporary surfaces.
-                currentTexture_->NativeFor(*device_, false);
-                SDL_RenderGeometry(renderer, current_, vertices, vertexCount, indices_.data(),
-                                   indexCount);
-                currentTexture_->NativeFor(*device_, true);
-            } else if (!DrawThroughScratch()) {
-                SDL_RenderGeometry(renderer, current_, vertices, vertexCount, indices_.data(),
-                                   indexCount);
-            }
-            SDL_SetTextureScaleMode(current_, currentTexture_->filterMode() == FilterMode::Point
-                                                  ? SDL_ScaleModeNearest
-                                                  : SDL_ScaleModeLinear);
-        } else {
-            SDL_RenderGeometry(renderer, current_, vertices, vertexCount, indices_.data(),
-                               indexCount);
-        }
+        Send();
         ++drawCalls_;
     }
     vertices_.clear();
     indices_.clear();
+}
+
+void DrawBatch::Send() {
+    SDL_Renderer* renderer = device_->renderer();
+    const bool software = device_->software();
+    const bool fullAlpha = std::all_of(vertices_.begin(), vertices_.end(),
+                                       [](const DrawVertex& v) { return v.a == 255; });
+    // The software renderer blends a flat triangle through a temporary surface of its
+    // bounds, allocated on every draw, so opaque ones are filled in place (blending off).
+    // Within one call it also fills two triangles that look like a rectangle as a blended
+    // rectangle and leaves blending on for the rest of the call: opaque flat triangles go
+    // two at a time, so nothing follows such a pair.
+    const bool opaqueFlat = !current_ && software && fullAlpha;
+    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(vertices_.data());
+    const int vertexCount = static_cast<int>(vertices_.size());
+    const int indexCount = static_cast<int>(indices_.size());
+    if (opaqueFlat) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        for (int i = 0; i < indexCount; i += 6)
+            SDL_RenderGeometry(renderer, nullptr, vertices, vertexCount, indices_.data() + i,
+                               std::min(6, indexCount - i));
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    } else if (current_ && software) {
+        // Its triangles take the nearest texel; so do, here, the pairs of them it draws as
+        // stretched rectangles (filtered, it stretches those through temporary surfaces).
+        SDL_SetTextureScaleMode(current_, SDL_ScaleModeNearest);
+        if (fullAlpha && currentTexture_->opaque()) {
+            // Blending an opaque picture at full alpha is replacing: no temporary surfaces.
+            currentTexture_->NativeFor(*device_, false);
+            SDL_RenderGeometry(renderer, current_, vertices, vertexCount, indices_.data(),
+                               indexCount);
+            currentTexture_->NativeFor(*device_, true);
+        } else if (!DrawThroughScratch()) {
+            SDL_RenderGeometry(renderer, current_, vertices, vertexCount, indices_.data(),
+                               indexCount);
+        }
+        SDL_SetTextureScaleMode(current_, currentTexture_->filterMode() == FilterMode::Point
+                                              ? SDL_ScaleModeNearest
+                                              : SDL_ScaleModeLinear);
+    } else {
+        SDL_RenderGeometry(renderer, current_, vertices, vertexCount, indices_.data(), indexCount);
+    }
 }
 
 namespace {
@@ -283,6 +292,14 @@ bool DrawBatch::BlitMeshRect(Texture& texture, int base, std::span<const int> tr
 }
 
 void DrawBatch::AddMesh(const ScreenMapping& m, const Mesh& mesh, Texture* texture, Color tint) {
+    // Listed by what is asked for (which decides what is drawn): a probe stops there.
+    DrawList& list = device_->drawList();
+    list.Add(DrawList::Op::Mesh);
+    list.Add(m);
+    list.AddMesh(mesh);
+    list.AddTexture(texture);
+    list.Add(tint);
+    if (device_->probing()) return;
     const auto& verts = mesh.vertices();
     const auto& uv = mesh.uv();
     const auto& colors = mesh.colors();
@@ -319,6 +336,14 @@ bool DrawBatch::AxisAligned(const ScreenMapping& m) {
 
 void DrawBatch::AddRect(const ScreenMapping& m, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
                         Texture* texture, Color tint) {
+    DrawList& list = device_->drawList();
+    list.Add(DrawList::Op::Rect);
+    list.Add(m);
+    const Vec2 corners[4] = {min, max, uvMin, uvMax};
+    list.Add(corners);
+    list.AddTexture(texture);
+    list.Add(tint);
+    if (device_->probing()) return;
     if (texture && AxisAligned(m) &&
         BlitRect(*texture, m.Apply({min.x, max.y, 0}), m.Apply({max.x, min.y, 0}), uvMin, uvMax,
                  ToColor32(tint)))

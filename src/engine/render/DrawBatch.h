@@ -65,7 +65,10 @@ class DrawBatch {
     bool BlitMeshRect(Texture& texture, int base, std::span<const int> triangles);
     void Use(Texture* texture);
     bool Visible(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c) const;
+    /// Draws what is pending and empties the batch.
     void Flush();
+    /// Draws what is pending.
+    void Send();
     /// Software renderer: the pending triangles of a translucent picture drawn by way of the
     /// device's scratch target. False (nothing drawn) when they do not qualify.
     bool DrawThroughScratch();

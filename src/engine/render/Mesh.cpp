@@ -9,6 +9,7 @@ void Mesh::Clear() {
     uv_.clear();
     colors_.clear();
     triangles_.clear();
+    ++revision_;
 }
 
 Bounds Mesh::bounds() const {

@@ -172,7 +172,13 @@ void RenderDevice::Clear(float r, float g, float b) {
     auto byte = [](float v) {
         return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f);
     };
-    SDL_SetRenderDrawColor(renderer_, byte(r), byte(g), byte(b), 255);
+    const Uint8 bytes[4] = {byte(r), byte(g), byte(b), 255};
+    drawList_.Add(DrawList::Op::Clear);
+    drawList_.Add(bytes);
+    drawList_.Add(width());
+    drawList_.Add(height());
+    if (probing_) return;
+    SDL_SetRenderDrawColor(renderer_, bytes[0], bytes[1], bytes[2], 255);
     SDL_RenderClear(renderer_);
 }
 

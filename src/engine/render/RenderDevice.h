@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/DrawList.h"
 #include "engine/render/ImageIO.h"
 
 struct SDL_Window;
@@ -67,6 +68,16 @@ class RenderDevice {
 
     void Clear(float r, float g, float b);
     void Present();
+
+    /// What the frame being drawn draws; every draw call writes its inputs to it.
+    DrawList& drawList() { return drawList_; }
+    /// While on, draw calls write the draw list and draw nothing: a frame that may not have
+    /// changed is listed before it is drawn.
+    bool probing() const { return probing_; }
+    void SetProbing(bool on) { probing_ = on; }
+    /// Whether the screen keeps its pixels from one frame to the next (the software
+    /// renderer's surface), so a frame left undrawn can still be read back.
+    bool keepsPixels() const { return software_; }
     /// The pixels drawn so far (the whole drawable). Empty, with an error line, on failure.
     RgbaImage ReadPixels() const;
     /// Lives as long as the renderer: textures made with it watch this to know whether
@@ -81,6 +92,8 @@ class RenderDevice {
     SDL_Texture* scratch_ = nullptr;
     int scratchW_ = 0, scratchH_ = 0;
     bool presented_ = false;
+    bool probing_ = false;
+    DrawList drawList_;
     int width_, height_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -145,11 +145,13 @@ void Texture::SetImage(RgbaImage image) {
     opaque_ = -1;
     scaled_.Invalidate();
     dirty_ = true;
+    ++revision_;
 }
 
 void Texture::SetFilterMode(FilterMode mode) {
     if (mode == filter_) return;
     filter_ = mode;
+    ++revision_;
     if (native_ && !nativeOwner_.expired())
         SDL_SetTextureScaleMode(
             native_, mode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/platform/WorkerPool.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/ScaledCopies.h"
 
@@ -52,6 +53,12 @@ class Texture {
     FilterMode filterMode() const { return filter_; }
     void SetFilterMode(FilterMode mode);
 
+    /// A number no other texture of the process has (DrawList::NewSerial): what a frame's
+    /// draw list knows it by.
+    std::uint64_t serial() const { return serial_; }
+    /// Counts the changes of its pixels and filter mode.
+    std::uint64_t revision() const { return revision_; }
+
     /// Whether every pixel has alpha 255 (worked out once per image).
     bool opaque() const;
 
@@ -89,6 +96,8 @@ class Texture {
     std::string name_;
     /// The PNG file the pixels came from; empty for textures made at run time.
     std::string file_;
+    std::uint64_t serial_ = DrawList::NewSerial();
+    std::uint64_t revision_ = 0;
     FilterMode filter_ = FilterMode::Bilinear;
     SDL_Texture* native_ = nullptr;
     ScaledCopies scaled_;

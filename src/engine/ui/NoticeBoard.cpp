@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/render/DrawList.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/TextRenderer.h"
 
@@ -28,8 +29,6 @@ void NoticeBoard::Render(RenderDevice& device, TextRenderer& text) {
     int px = std::clamp(std::min(w, h) / 22, 12, 48);
     TextImage image = text.Get(text_, px);
     if (!image.texture) return;
-    SDL_Texture* native = image.texture->NativeFor(device);
-    if (!native) return;
     // Never wider than the screen: a long line is scaled down rather than cut.
     float scale =
         std::min(1.0f, 0.9f * static_cast<float>(w) / static_cast<float>(image.width + px));
@@ -38,11 +37,19 @@ void NoticeBoard::Render(RenderDevice& device, TextRenderer& text) {
     float pad = static_cast<float>(px) * 0.5f * scale;
     SDL_FRect box{(static_cast<float>(w) - tw) / 2 - pad, static_cast<float>(h) * 0.9f - th - pad,
                   tw + 2 * pad, th + 2 * pad};
+    DrawList& list = device.drawList();
+    list.Add(DrawList::Op::Notice);
+    list.AddTexture(image.texture.get());
+    SDL_FRect dst{box.x + pad, box.y + pad, tw, th};
+    list.Add(box);
+    list.Add(dst);
+    if (device.probing()) return;
+    SDL_Texture* native = image.texture->NativeFor(device);
+    if (!native) return;
     SDL_Renderer* r = device.renderer();
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r, 20, 20, 28, 215);
     SDL_RenderFillRectF(r, &box);
-    SDL_FRect dst{box.x + pad, box.y + pad, tw, th};
     SDL_SetTextureColorMod(native, 255, 255, 255);
     SDL_SetTextureAlphaMod(native, 255);
     SDL_RenderCopyF(r, native, nullptr, &dst);

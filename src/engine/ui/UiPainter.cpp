@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/render/DrawList.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SoftwareBlit.h"
 #include "engine/render/Texture.h"
@@ -34,6 +35,17 @@ void UiPainter::End() {
 void UiPainter::Triangles(const UiAffine& toScreen, std::span<const UiVertex> vertices,
                           std::span<const int> indices, Texture* texture, Color color) {
     if (!device_ || vertices.empty() || indices.empty() || color.a <= 0) return;
+    DrawList& list = device_->drawList();
+    list.Add(DrawList::Op::UiTriangles);
+    list.AddTexture(texture);
+    list.Add(color);
+    list.Add(toScreen);
+    list.AddSpan(vertices);
+    list.AddSpan(indices);
+    if (device_->probing()) {
+        ++drawCalls_;
+        return;
+    }
     if (texture && IsRectQuad(vertices, indices)) {
         const UiVertex& a = vertices[0];
         const UiVertex& c = vertices[2];
@@ -128,6 +140,11 @@ void UiPainter::Rect(const UiAffine& toScreen, const UiRect& rect, const UiRect&
 void UiPainter::SetClip(const std::optional<UiRect>& screenRect) {
     clip_ = screenRect;
     if (!device_) return;
+    DrawList& list = device_->drawList();
+    list.Add(DrawList::Op::UiClip);
+    const UiRect none{0, 0, -1, -1};
+    list.Add(screenRect.value_or(none));
+    if (device_->probing()) return;
     if (!screenRect) {
         SDL_RenderSetClipRect(device_->renderer(), nullptr);
         return;

@@ -47,6 +47,7 @@ TEST(CommandLine, EveryFlagReachesItsField) {
                     "--trace",
                     "t.jsonl",
                     "--no-render",
+                    "--paced",
                     "--autoplay",
                     "--log-file",
                     "run.log",
@@ -71,6 +72,7 @@ TEST(CommandLine, EveryFlagReachesItsField) {
     EXPECT_EQ(cl.screenshots[1].path, "dir/two:x.png");
     EXPECT_EQ(cl.engine.traceFile, "t.jsonl");
     EXPECT_TRUE(cl.engine.noRender);
+    EXPECT_TRUE(cl.engine.paced);
     EXPECT_TRUE(cl.autoplay);
     EXPECT_EQ(cl.engine.logFile, "run.log");
     EXPECT_EQ(cl.engine.analyticsCollector, "https://collector.example/v1/events");
@@ -148,7 +150,7 @@ TEST(CommandLine, UsageListsEveryFlag) {
     for (const char* flag :
          {"--headless", "--frames N", "--dt SECONDS", "--size WxH", "--data-dir DIR",
           "--assets DIR", "--seed N", "--input FILE", "--screenshot FRAME:PATH", "--trace FILE",
-          "--no-render", "--autoplay", "--log-file FILE", "--analytics-collector URL",
+          "--no-render", "--paced", "--autoplay", "--log-file FILE", "--analytics-collector URL",
           "--analytics-max-events N", "--version", "--help"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }

@@ -11,16 +11,18 @@
 namespace pb::test {
 
 namespace {
-EngineOptions Options(const TempDir& assets, const TempDir& data, int width, int height) {
+EngineOptions Options(const TempDir& assets, const TempDir& data, int width, int height,
+                      bool window) {
     EngineOptions o = HeadlessOptions(data, width, height);
+    o.headless = !window;
     std::filesystem::create_directories(assets.path() / "Resources");
     o.assetsDir = assets.str();
     return o;
 }
 }  // namespace
 
-RenderTestScene::RenderTestScene(int width, int height)
-    : engine_(std::make_unique<Engine>(Options(assets_, data_, width, height))),
+RenderTestScene::RenderTestScene(int width, int height, bool window)
+    : engine_(std::make_unique<Engine>(Options(assets_, data_, width, height, window))),
       scene_(std::make_unique<Scene>(*engine_)) {
     GameObject& cam = scene_->CreateObject("Main Camera");
     cam.transform().SetPosition({0, 0, -10});

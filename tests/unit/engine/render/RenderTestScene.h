@@ -18,8 +18,9 @@ namespace pb::test {
 
 class RenderTestScene {
   public:
-    /// Camera at (0, 0, -10) with orthographic size 5.
-    explicit RenderTestScene(int width = 320, int height = 180);
+    /// Camera at (0, 0, -10) with orthographic size 5. Headless (the software renderer on an
+    /// offscreen surface), or with `window` in a window on the renderer SDL picks for it.
+    explicit RenderTestScene(int width = 320, int height = 180, bool window = false);
 
     Engine& engine() { return *engine_; }
     Scene& scene() { return *scene_; }

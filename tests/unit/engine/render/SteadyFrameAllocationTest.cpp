@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <optional>
 #include <string>
 
 #include "MallocCounter.h"
@@ -42,8 +45,14 @@ void RebuildRibbon(Mesh& mesh, std::vector<Vec3>& v, std::vector<Vec2>& uv, std:
     mesh.SetTriangles(tris);
 }
 
-TEST(SteadyFrame, DrawingAllocatesNothingOnceWarm) {
-    test::RenderTestScene t(320, 180);
+struct SteadyAllocations {
+    long long ours = 0;    ///< the game's, SDL's and the other libraries'
+    long long driver = 0;  ///< made inside the graphics driver (alloc::StackInGraphicsDriver)
+};
+
+/// Draws a scene of every kind of world drawing, changing a little each frame, and returns
+/// the allocator calls of 27 frames after 3 warm-up frames.
+SteadyAllocations SteadyDrawingAllocations(test::RenderTestScene& t) {
     auto tex = std::make_shared<Texture>(RgbaImage(16, 16, {200, 100, 50, 255}));
     auto textured = std::make_shared<Material>("Textured", Color::White(), tex);
     auto plain = std::make_shared<Material>("Plain", Color{0, 1, 0, 1});
@@ -111,18 +120,37 @@ TEST(SteadyFrame, DrawingAllocatesNothingOnceWarm) {
         text.SetText(i % 2 ? "10" : "25");  // both cached after the warm-up
         RebuildRibbon(ribbon, v, uv, tris, 200, 0.01f * static_cast<float>(i));
         world.Render(device);
+        // A GPU renderer sends its queued commands here.
+        device.Present();
     };
     for (int i = 0; i < 3; ++i) frame(i);
 
-    long long counted = 0;
-    pb::alloc::RecordStacks(4);  // before counting: the first stack walk allocates
+    // Every allocation's call stack is kept, to tell the graphics driver's from the rest.
+    pb::alloc::RecordStacks(4096);  // before counting: the first stack walk allocates
+    SteadyAllocations result;
     {
         AllocationCounter counter;
         for (int i = 3; i < 30; ++i) frame(i);
-        counted = counter.count();
+        result.ours = counter.count();
     }
-    EXPECT_EQ(counted, 0) << "the first call stacks are on stderr";
-    pb::alloc::PrintStacks();
+    pb::alloc::RecordStacks(0);
+    const int kept = pb::alloc::StacksKept();
+    for (int i = 0; i < kept; ++i)
+        if (pb::alloc::StackInGraphicsDriver(i)) ++result.driver;
+    result.ours -= result.driver;
+    if (result.ours > 0)
+        pb::alloc::PrintStacks();
+    else
+        pb::alloc::ClearStacks();
+    return result;
+}
+
+TEST(SteadyFrame, DrawingAllocatesNothingOnceWarm) {
+    test::RenderTestScene t(320, 180);
+    ASSERT_TRUE(t.engine().render().software());
+    SteadyAllocations counted = SteadyDrawingAllocations(t);
+    EXPECT_EQ(counted.ours, 0) << "their call stacks are on stderr";
+    EXPECT_EQ(counted.driver, 0);
 
     // The counter sees allocations, C ones too (the check above can fail).
     {
@@ -137,6 +165,29 @@ TEST(SteadyFrame, DrawingAllocatesNothingOnceWarm) {
         std::free(copy);
         EXPECT_GT(counter.count(), 0);
     }
+}
+
+// The same scene in a window on SDL's OpenGL renderer (Mesa's llvmpipe under Xvfb: the test
+// command runs this test under xvfb-run when it is installed).
+TEST(SteadyFrame, DrawingOnTheGpuAllocatesNothingOnceWarm) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display (DISPLAY is unset): the GPU renderer needs a window; run "
+                        "under xvfb-run -a";
+    // The test environment picks SDL's dummy video driver for every other test.
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_RENDER_DRIVER", "opengl", 1);
+    std::optional<test::RenderTestScene> t;
+    try {
+        t.emplace(320, 180, true);
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no window on this display: " << e.what();
+    }
+    ASSERT_FALSE(t->engine().render().software()) << "SDL fell back to the software renderer";
+    SteadyAllocations counted = SteadyDrawingAllocations(*t);
+    EXPECT_EQ(counted.ours, 0) << "their call stacks are on stderr";
+    // Mesa's llvmpipe allocates in its draw calls and in the buffer swap's X11 round trips:
+    // not ours to remove, and shown so that a change in it is seen.
+    std::printf("allocator calls inside the graphics driver: %lld in 27 frames\n", counted.driver);
 }
 
 }  // namespace
