@@ -21,13 +21,30 @@ void Sky(Canvas& c, Paint::Stops stops) {
     c.Fill(Whole(), Paint::Linear({0, 0}, {0, kHeight}, std::move(stops)));
 }
 
+// Drawn at 4K a backdrop unit is 40 pixels: the layers follow the hills every 0.25 units. (The
+// snow caps' edge keeps its sampling: its zigzag is the look.)
+constexpr float kOutlineStep = 0.25f;
+
+// The line y(x) every `step` from x = -4 to kWidth + 4, closed through `end` (two corners).
+std::vector<Vec2> Edge(const std::function<float(float)>& y, float step, float endY) {
+    std::vector<Vec2> pts;
+    const int n = static_cast<int>(std::floor((kWidth + 8) / step + 1e-4f));
+    for (int i = 0; i <= n; ++i) {
+        const float x = -4 + static_cast<float>(i) * step;
+        pts.push_back({x, y(x)});
+    }
+    pts.push_back({kWidth + 4, endY});
+    pts.push_back({-4, endY});
+    return pts;
+}
+
 // Everything below the line y(x), to the bottom edge.
 Shape Below(const std::function<float(float)>& top, float step = 2.0f) {
     std::vector<Vec2> pts;
     for (float x = -4; x <= kWidth + 4; x += step) pts.push_back({x, top(x)});
     pts.push_back({kWidth + 4, kHeight + 4});
     pts.push_back({-4, kHeight + 4});
-    return Shape::Polygon(pts);
+    return Shape::Polygon(pts).WithOutline(Edge(top, kOutlineStep, kHeight + 4));
 }
 
 // Everything above the line y(x), to the top edge.

@@ -218,6 +218,11 @@ Shape Shape::Transformed(Vec2 pivot, float degrees, Vec2 scale) const {
             BoundsOf(moved)};
 }
 
+Shape Shape::WithOutline(std::vector<Vec2> points) const {
+    Shape s = *this;
+    return std::move(s).WithVector(Plain(VectorPrimitive::Polygon(std::move(points))));
+}
+
 Shape Shape::Translated(Vec2 by) const {
     return {[a = *this, by](Vec2 p) { return a(p - by); }, {bounds_.min + by, bounds_.max + by}};
 }

@@ -60,6 +60,9 @@ class Shape {
     /// Rotates by `degrees` (clockwise on screen) and scales by `scale` about `pivot`.
     Shape Transformed(Vec2 pivot, float degrees, Vec2 scale = {1, 1}) const;
     Shape Translated(Vec2 by) const;
+    /// The same shape whose vector form is the polygon `points`: a curve sampled finer than
+    /// its distance function needs at the picture's own size, for drawings far larger.
+    Shape WithOutline(std::vector<Vec2> points) const;
 
   private:
     Shape WithVector(VectorShape v) &&;
