@@ -139,6 +139,32 @@ bool ScaledCopies::Resample(const PixelSource& image, const ScaledCopyKey& key, 
     // Texel coordinate of a pixel centre: the rectangle's edges map to u0..u1 and v0..v1.
     const float du = (key.u1 - key.u0) * static_cast<float>(tw) / static_cast<float>(key.width);
     const float su = key.u0 * static_cast<float>(tw) - (key.point ? 0.0f : 0.5f);
+    // A picture drawn at its own size, texel for pixel (one made for the screen): every sample
+    // falls on a texel centre, so the copy is the texels themselves.
+    const int th = image.height;
+    const float dv = (key.v1 - key.v0) * static_cast<float>(th) / static_cast<float>(key.height);
+    const float sv = key.v0 * static_cast<float>(th) - (key.point ? 0.0f : 0.5f);
+    const float fx = su + (static_cast<float>(key.clipX) + 0.5f) * du;
+    const float fy = sv + (static_cast<float>(key.clipY) + 0.5f) * dv;
+    if (du == 1.0f && dv == 1.0f && fx == std::floor(fx) && fy == std::floor(fy) && fx >= 0 &&
+        fy >= 0 && fx + static_cast<float>(key.clipW) <= static_cast<float>(tw) &&
+        fy + static_cast<float>(key.clipH) <= static_cast<float>(th)) {
+        const std::size_t stride = static_cast<std::size_t>(image.pitch);
+        std::uint32_t all = 0xff;
+        for (int y = 0; y < key.clipH; ++y) {
+            const std::uint8_t* s = image.data + (static_cast<std::size_t>(fy) + y) * stride +
+                                    static_cast<std::size_t>(fx) * 4;
+            auto* dst =
+                reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * pitch);
+            for (int x = 0; x < key.clipW; ++x, s += 4) {
+                const std::uint32_t alpha = image.a < 0 ? 255u : s[image.a];
+                all &= alpha;
+                dst[x] = (alpha << 24) | (std::uint32_t{s[image.r]} << 16) |
+                         (std::uint32_t{s[image.g]} << 8) | s[image.b];
+            }
+        }
+        return all == 0xff;
+    }
     // The columns' sample positions are worked out once per block of columns, not per pixel.
     constexpr int kBlock = 512;
     std::array<Tap, kBlock> taps;

@@ -141,3 +141,33 @@ TEST(SoftwareBlit, ALargePictureMostlyOffScreenIsMadeForItsVisiblePart) {
 
 }  // namespace
 }  // namespace pb
+
+namespace pb {
+namespace {
+
+// A picture made for the screen (the sharp backdrop) over exactly the view: texel for pixel.
+TEST(SoftwareBlit, APictureAtTheScreensSizeOverTheViewShowsEveryTexelAsItIs) {
+    test::RenderTestScene t;  // 320 x 180; the view is 17.78 x 10 units
+    RgbaImage image(320, 180);
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 320; ++x)
+            image.Set(x, y,
+                      {static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(y * 13),
+                       static_cast<std::uint8_t>((x ^ y) * 5), 255});
+    const RgbaImage expected = image;
+    auto tex = std::make_shared<Texture>(std::move(image));
+    GameObject& o = t.scene().CreateObject("Picture");
+    o.transform().SetPosition({0, 0, 5});
+    o.AddComponent<MeshFilter>().SetSharedMesh(GridMesh(10.0f * 320 / 180, 10, 1, 1));
+    o.AddComponent<MeshRenderer>().SetSharedMaterial(
+        std::make_shared<Material>("Picture", Color::White(), tex));
+    const RgbaImage shot = t.Render();
+    int differ = 0;
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (!(shot.At(x, y) == expected.At(x, y))) ++differ;
+    EXPECT_EQ(differ, 0);
+}
+
+}  // namespace
+}  // namespace pb
