@@ -11,6 +11,9 @@ constexpr float kPi = std::numbers::pi_v<float>;
 /// Flattening tolerance: how far a segment may stray from the curve, in pixels.
 constexpr float kTolerance = 0.1f;
 constexpr int kMaxSegments = 4096;
+/// Widest blur, in pixels each side of an edge per pass: far beyond any picture's need, and it
+/// bounds a soft layer's coverage buffer to the image grown by twice this.
+constexpr int kMaxBlur = 64;
 
 /// Integral of clamp(c + 1 - x, 0, 1) dx up to x: the part of column c right of an edge at x.
 float RightArea(float c, float x) {
@@ -169,7 +172,9 @@ void VectorRaster::Prepare(const VectorPicture& picture) {
         layer.opacity = source.opacity;
         const float softPixels = source.soften * scale;
         if (softPixels > 1.0f)
-            layer.blur = std::max(1, static_cast<int>(std::lround((softPixels - 1) * 0.5f)));
+            layer.blur = std::clamp(
+                static_cast<int>(std::lround(std::min(softPixels, 4.0f * kMaxBlur) * 0.5f - 0.5f)),
+                1, kMaxBlur);
         const int spread = 2 * layer.blur + 1;
         Box box{};
         for (const VectorTerm& t : source.shape.terms) {
