@@ -11,6 +11,8 @@ class Samples {
     void Add(double value) { values_.push_back(value); }
     void Reserve(int count) { values_.reserve(static_cast<std::size_t>(count)); }
     int Count() const { return static_cast<int>(values_.size()); }
+    /// The `index`th value added.
+    double At(int index) const { return values_[static_cast<std::size_t>(index)]; }
     bool Empty() const { return values_.empty(); }
 
     double Min() const;

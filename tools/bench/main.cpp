@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "CallSite.h"
@@ -250,6 +252,8 @@ StartupStats MeasureStartup(const Options& o, int& sessionIndex) {
 
 /// Stacks kept per measured frame: enough for every allocation of an unchanged frame.
 constexpr int kStacksPerFrame = 256;
+/// Slowest frames listed per row.
+constexpr size_t kSlowestShown = 8;
 
 struct AllocatingFrame {
     long long frame = 0;  // numbered as the trace numbers them
@@ -387,6 +391,19 @@ struct Report {
     std::vector<pb::bench::IdleCpuRow> idle;
 };
 
+/// The slowest measured frames, numbered as the trace numbers them, with their milliseconds.
+std::vector<std::pair<int, double>> SlowestFrames(const FrameStats& f, const Options& o) {
+    std::vector<int> order(static_cast<size_t>(f.micros.Count()));
+    for (int i = 0; i < f.micros.Count(); ++i) order[size_t(i)] = i;
+    const size_t shown = std::min<size_t>(kSlowestShown, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown),
+                      order.end(), [&](int a, int b) { return f.micros.At(a) > f.micros.At(b); });
+    std::vector<std::pair<int, double>> out;
+    for (size_t k = 0; k < shown; ++k)
+        out.emplace_back(o.warmup + order[k] + 1, f.micros.At(order[k]) / 1000);
+    return out;
+}
+
 void PrintTable(const Report& r) {
     const Options& o = r.o;
 #ifdef NDEBUG
@@ -446,6 +463,12 @@ void PrintTable(const Report& r) {
             std::printf("  %-32s %37.0f %8d %8.0f\n", "  of which in the graphics driver",
                         f.driverAllocations.Sum(), f.driverAllocations.CountAbove(0),
                         f.driverAllocations.Max());
+    }
+    for (const FrameStats& f : r.frames) {
+        if (!f.measured || f.micros.Empty()) continue;
+        std::printf("  slowest frames (%s):", f.mode.c_str());
+        for (const auto& [frame, ms] : SlowestFrames(f, o)) std::printf(" %d (%.1f)", frame, ms);
+        std::printf("\n");
     }
     for (const FrameStats& f : r.frames) {
         auto step = [&](const char* name, const Samples& s) {
@@ -531,6 +554,15 @@ std::string Json(const Report& r) {
         j += ", \"frame_ms\": " + JsonSummary(f.micros, 0.001);
         j +=
             ", \"allocator_calls\": " + std::to_string(static_cast<long long>(f.allocations.Sum()));
+        j += ", \"slowest_frames\": [";
+        bool first = true;
+        for (const auto& [frame, ms] : SlowestFrames(f, o)) {
+            char item[64];
+            std::snprintf(item, sizeof item, "%s[%d, %.2f]", first ? "" : ", ", frame, ms);
+            j += item;
+            first = false;
+        }
+        j += "]";
         j += ", \"driver_allocator_calls\": " +
              std::to_string(static_cast<long long>(f.driverAllocations.Sum()));
         j += ", \"allocating_frames\": [";
