@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <span>
 
 namespace pb {
@@ -74,13 +75,49 @@ ScaledCopies::Copy ScaledCopies::Make(SDL_Renderer* renderer, const PixelSource&
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(slot->texture, &area, &pixels, &pitch) != 0) return {};
-    slot->opaque = Resample(image, key, static_cast<std::uint8_t*>(pixels), pitch);
+    const Entry* twin = Twin(key, slot);
+    if (twin && CopyFrom(*twin, key, static_cast<std::uint8_t*>(pixels), pitch)) {
+        slot->opaque = twin->opaque;
+    } else {
+        slot->opaque = Resample(image, key, static_cast<std::uint8_t*>(pixels), pitch);
+        ++resamples_;
+    }
     SDL_UnlockTexture(slot->texture);
     slot->key = key;
     slot->valid = true;
     slot->lastUse = clock_;
     ++builds_;
     return {slot->texture, slot->opaque};
+}
+
+const ScaledCopies::Entry* ScaledCopies::Twin(const ScaledCopyKey& key, const Entry* except) const {
+    ScaledCopyKey plain = key;
+    plain.tinted = plain.faded = false;
+    const auto used = entries_.begin() + used_;
+    for (auto e = entries_.begin(); e != used; ++e) {
+        if (&*e == except || !e->valid || !e->texture) continue;
+        ScaledCopyKey k = e->key;
+        k.tinted = k.faded = false;
+        if (k == plain) return &*e;
+    }
+    return nullptr;
+}
+
+bool ScaledCopies::CopyFrom(const Entry& twin, const ScaledCopyKey& key, std::uint8_t* out,
+                            int pitch) {
+    // The software renderer's streaming textures lock onto their own pixels, so the twin's
+    // picture is read where it lies.
+    SDL_Rect area{0, 0, key.clipW, key.clipH};
+    void* pixels = nullptr;
+    int from = 0;
+    if (SDL_LockTexture(twin.texture, &area, &pixels, &from) != 0) return false;
+    const auto* src = static_cast<const std::uint8_t*>(pixels);
+    const std::size_t row = static_cast<std::size_t>(key.clipW) * 4;
+    for (int y = 0; y < key.clipH; ++y)
+        std::memcpy(out + static_cast<std::ptrdiff_t>(y) * pitch,
+                    src + static_cast<std::ptrdiff_t>(y) * from, row);
+    SDL_UnlockTexture(twin.texture);
+    return true;
 }
 
 namespace {
@@ -117,7 +154,22 @@ std::uint32_t ResampleColumns(const PixelSource& image, const ScaledCopyKey& key
             const std::uint8_t* b = row0 + rx.i1 * 4;
             const std::uint8_t* c = row1 + rx.i0 * 4;
             const std::uint8_t* d = row1 + rx.i1 * 4;
+            // Where the four texels are alike (a flat colour, the clear space around glyphs)
+            // the blend is that texel, so it is copied as it is.
+            std::uint32_t ta, tb, tc, td;
+            std::memcpy(&ta, a, 4);
+            std::memcpy(&tb, b, 4);
+            std::memcpy(&tc, c, 4);
+            std::memcpy(&td, d, 4);
+            if (ta == tb && ta == tc && ta == td) {
+                const std::uint32_t alpha = layout.a < 0 ? 255u : a[layout.a];
+                alphaAnd &= alpha;
+                *dst++ = (alpha << 24) | (std::uint32_t{a[layout.r]} << 16) |
+                         (std::uint32_t{a[layout.g]} << 8) | a[layout.b];
+                continue;
+            }
             auto sample = [&](int o) {
+                if (a[o] == b[o] && a[o] == c[o] && a[o] == d[o]) return std::uint32_t{a[o]};
                 float top = a[o] + (b[o] - a[o]) * rx.f;
                 float bottom = c[o] + (d[o] - c[o]) * rx.f;
                 return static_cast<std::uint32_t>(top + (bottom - top) * ry.f + 0.5f);

@@ -78,6 +78,9 @@ class ScaledCopies {
     void Forget();
     /// Copies made so far (tests check reuse with it).
     int builds() const { return builds_; }
+    /// Copies resampled from the texture's pixels; the others are copied from a twin with the
+    /// same picture drawn with another tint or alpha (a text and its shadow).
+    int resamples() const { return resamples_; }
 
   private:
     struct Entry {
@@ -88,6 +91,10 @@ class ScaledCopies {
         int capacityW = 0, capacityH = 0;
         std::uint64_t lastUse = 0;
     };
+    /// A valid entry other than `except` holding the picture of `key` whatever its tint.
+    const Entry* Twin(const ScaledCopyKey& key, const Entry* except) const;
+    /// Copies `twin`'s picture into `out`; false when it cannot be read.
+    static bool CopyFrom(const Entry& twin, const ScaledCopyKey& key, std::uint8_t* out, int pitch);
     static bool Resample(const PixelSource& image, const ScaledCopyKey& key, std::uint8_t* out,
                          int pitch);
 
@@ -96,6 +103,7 @@ class ScaledCopies {
     int used_ = 0;
     std::uint64_t clock_ = 0;
     int builds_ = 0;
+    int resamples_ = 0;
 };
 
 }  // namespace pb

@@ -74,6 +74,7 @@ class Texture {
     ScaledCopies::Copy ScaledFor(RenderDevice& device, const ScaledCopyKey& key);
     /// Resampled copies made so far.
     int scaledBuilds() const { return scaled_.builds(); }
+    int scaledResamples() const { return scaled_.resamples(); }
 
   private:
     void ReleaseNative();

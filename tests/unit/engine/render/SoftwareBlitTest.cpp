@@ -110,9 +110,18 @@ TEST(SoftwareBlit, APictureIsMadeOncePerSizeAndFollowsTheTexture) {
     }
     EXPECT_LE(tex->scaledBuilds(), 2) << "moving by fractions of a pixel";
     int moved = tex->scaledBuilds();
+    int resampled = tex->scaledResamples();
+    RgbaImage plain = t.Render();
 
     sprite.SetColor({1, 1, 1, 0.5f});
-    t.Render();
+    RgbaImage faded = t.Render();
+    EXPECT_EQ(tex->scaledResamples(), resampled) << "the faded copy is the plain one's pixels";
+    // Half of the picture over half of the background.
+    const Color32 p = plain.At(160, 90), bg = plain.At(0, 0), f = faded.At(160, 90);
+    const Color32 half{static_cast<std::uint8_t>((p.r + bg.r) / 2),
+                       static_cast<std::uint8_t>((p.g + bg.g) / 2),
+                       static_cast<std::uint8_t>((p.b + bg.b) / 2), 255};
+    EXPECT_TRUE(test::Near(f, half, 3)) << int(f.r) << "," << int(f.g) << "," << int(f.b);
     sprite.SetColor({1, 1, 1, 1});
     t.Render();
     sprite.SetColor({1, 1, 1, 0.5f});
