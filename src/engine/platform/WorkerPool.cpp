@@ -28,14 +28,19 @@ int WorkerPool::DefaultThreads() {
     return std::clamp(cores - 1, 1, 4);
 }
 
-void WorkerPool::Post(std::function<void()> run, std::function<void()> cancel) {
+void WorkerPool::Post(std::function<void()> run, std::function<void()> cancel, bool urgent) {
     if (threadCount_ == 0) {
         run();
         return;
     }
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back({std::move(run), std::move(cancel)});
+        // Urgent jobs keep their own order among themselves, ahead of the rest.
+        if (urgent)
+            jobs_.insert(jobs_.begin() + static_cast<std::ptrdiff_t>(urgentQueued_++),
+                         {std::move(run), std::move(cancel)});
+        else
+            jobs_.push_back({std::move(run), std::move(cancel)});
         // Workers start with the first job, then as many as there is work for.
         if (static_cast<int>(threads_.size()) < threadCount_ && threads_.size() < jobs_.size())
             threads_.emplace_back([this] { Work(); });
@@ -52,6 +57,7 @@ void WorkerPool::Work() {
             if (stopping_) break;
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            if (urgentQueued_ > 0) --urgentQueued_;
         }
         job.run();
     }

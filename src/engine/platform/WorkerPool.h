@@ -83,9 +83,10 @@ class WorkerPool {
     /// Workers for this machine: one core is the main thread's.
     static int DefaultThreads();
 
-    /// Runs `job` on a worker; its value or exception lands in the result.
+    /// Runs `job` on a worker; its value or exception lands in the result. An `urgent` job (one
+    /// the main thread is about to wait for) goes before the others queued.
     template <typename F>
-    auto Run(F job) -> std::shared_ptr<Pending<decltype(job())>> {
+    auto Run(F job, bool urgent = false) -> std::shared_ptr<Pending<decltype(job())>> {
         using T = decltype(job());
         auto result = std::make_shared<Pending<T>>();
         Post(
@@ -96,7 +97,8 @@ class WorkerPool {
                     result->Fail(std::current_exception());
                 }
             },
-            [result] { result->Fail(std::make_exception_ptr(std::runtime_error("cancelled"))); });
+            [result] { result->Fail(std::make_exception_ptr(std::runtime_error("cancelled"))); },
+            urgent);
         return result;
     }
 
@@ -105,13 +107,14 @@ class WorkerPool {
         std::function<void()> run;
         std::function<void()> cancel;
     };
-    void Post(std::function<void()> run, std::function<void()> cancel);
+    void Post(std::function<void()> run, std::function<void()> cancel, bool urgent);
     void Work();
 
     const int threadCount_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> jobs_;
+    std::size_t urgentQueued_ = 0;  // the urgent jobs at the front of jobs_
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

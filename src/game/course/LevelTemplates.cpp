@@ -39,7 +39,8 @@ std::vector<LevelTemplate> LevelTemplates::LoadFolder(Engine& engine, std::strin
             p.root = engine.workers().Run(
                 [text = std::move(*text), file = "Resources/" + name + ".json"]() {
                     return JsonReader::Parse(text, file);
-                });
+                },
+                /*urgent=*/true);
         }
         parsing.push_back(std::move(p));
     }

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,38 @@ TEST(WorkerPool, WorkersGiveWhatTheJobInPlaceGives) {
         }
         EXPECT_NE(bad->failure().find("pic.png: /: "), std::string::npos) << bad->failure();
     }
+}
+
+TEST(WorkerPool, UrgentJobsGoBeforeTheOthersInTheirOwnOrder) {
+    WorkerPool pool(1);
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool release = false;
+    std::vector<std::string> order;
+    auto record = [&](std::string name) {
+        return [&, name] {
+            std::lock_guard lock(mutex);
+            order.push_back(name);
+            return 0;
+        };
+    };
+    // The one worker is held until every job is queued.
+    auto hold = pool.Run([&] {
+        std::unique_lock lock(mutex);
+        cv.wait(lock, [&] { return release; });
+        return 0;
+    });
+    std::vector<std::shared_ptr<Pending<int>>> jobs = {
+        pool.Run(record("a")), pool.Run(record("b")), pool.Run(record("u1"), true),
+        pool.Run(record("c")), pool.Run(record("u2"), true)};
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    cv.notify_all();
+    hold->Take();
+    for (auto& j : jobs) j->Take();
+    EXPECT_EQ(order, (std::vector<std::string>{"u1", "u2", "a", "b", "c"}));
 }
 
 TEST(WorkerPool, JobsStillQueuedWhenItGoesAreCancelledNotLeftWaiting) {
