@@ -194,6 +194,9 @@ double MicrosecondsSince(Clock::time_point start) {
 
 struct ProcessStats {
     Samples gameFirstPresent, gameExit, floorFirstPresent, floorExit;
+    /// In a window (when a display exists): start to first present of both.
+    Samples windowGameFirstPresent, windowFloorFirstPresent;
+    std::string windowNote;
     std::string failure;
 };
 
@@ -217,6 +220,25 @@ ProcessStats MeasureProcesses(const Options& o, int& sessionIndex) {
         s.gameExit.Add(g.toExitMs);
         s.floorFirstPresent.Add(f.toMarkerMs);
         s.floorExit.Add(f.toExitMs);
+    }
+    if (!HasDisplay()) {
+        s.windowNote = "skipped: no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+        return s;
+    }
+    for (int run = 0; run < o.runs; ++run) {
+        ScratchFolder data(sessionIndex++);
+        std::vector<std::string> game = {PARBOUNCE_GAME_EXE, "--frames", "1", "--size", size,
+                                         "--data-dir",       data.str()};
+        if (!o.assets.empty()) game.insert(game.end(), {"--assets", o.assets});
+        pb::bench::ProcessTiming g = pb::bench::TimeProcess(game, {}, "first frame presented");
+        pb::bench::ProcessTiming f = pb::bench::TimeProcess({PARBOUNCE_FLOOR_EXE, "--size", size},
+                                                            {}, "first frame presented");
+        if (!g.ok || !f.ok) {
+            s.windowNote = "not measured: " + (g.ok ? f.failure : g.failure);
+            break;
+        }
+        s.windowGameFirstPresent.Add(g.toMarkerMs);
+        s.windowFloorFirstPresent.Add(f.toMarkerMs);
     }
     return s;
 }
@@ -426,6 +448,12 @@ void PrintTable(const Report& r) {
         std::printf("  %-32s %9.1f %9.1f %8.2fx\n", "start to exit (--frames 1)",
                     p.gameExit.Median(), p.floorExit.Median(),
                     p.gameExit.Median() / p.floorExit.Median());
+        if (p.windowNote.empty() && p.windowGameFirstPresent.Count() > 0)
+            std::printf("  %-32s %9.1f %9.1f %8.2fx\n", "start to first present, window",
+                        p.windowGameFirstPresent.Median(), p.windowFloorFirstPresent.Median(),
+                        p.windowGameFirstPresent.Median() / p.windowFloorFirstPresent.Median());
+        else
+            std::printf("  %-32s %s\n", "start to first present, window", p.windowNote.c_str());
     }
 
     std::printf("\nstart-up inside the process, %d runs (ms; allocator calls)\n", o.runs);
@@ -535,7 +563,13 @@ std::string Json(const Report& r) {
         j += "{\"game_first_present\": " + JsonSummary(p.gameFirstPresent, 1) +
              ", \"floor_first_present\": " + JsonSummary(p.floorFirstPresent, 1) +
              ", \"game_exit\": " + JsonSummary(p.gameExit, 1) +
-             ", \"floor_exit\": " + JsonSummary(p.floorExit, 1) + "},\n";
+             ", \"floor_exit\": " + JsonSummary(p.floorExit, 1);
+        if (p.windowNote.empty() && p.windowGameFirstPresent.Count() > 0)
+            j += ", \"window_game_first_present\": " + JsonSummary(p.windowGameFirstPresent, 1) +
+                 ", \"window_floor_first_present\": " + JsonSummary(p.windowFloorFirstPresent, 1);
+        else
+            j += ", \"window\": " + JsonString(p.windowNote);
+        j += "},\n";
     }
     j += "  \"startup_ms\": {\"engine\": " + JsonSummary(r.startup.engine, 1) +
          ", \"scene\": " + JsonSummary(r.startup.scene, 1) +
