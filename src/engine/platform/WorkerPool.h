@@ -3,6 +3,7 @@
 // pictures, parsing content files. The main thread posts a job and takes its result when it
 // needs it (Pending::Take), so what it waits for is only what it is about to use.
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -21,8 +22,10 @@ namespace pb {
 template <typename T>
 class Pending {
   public:
-    /// Waits for the job and takes its value, or rethrows what it threw. Call once.
+    /// Takes the job's value, or rethrows what it threw: runs the job here when no worker has
+    /// started it yet (nobody waits behind the queue), else waits for it. Call once.
     T Take() {
+        TryRun();
         std::unique_lock lock(mutex_);
         finished_.wait(lock, [&] { return done_; });
         if (error_) std::rethrow_exception(error_);
@@ -45,6 +48,22 @@ class Pending {
         }
     }
 
+    /// Runs the job unless it has been started (or cancelled) already.
+    void TryRun() {
+        if (claimed_.exchange(true)) return;
+        std::function<void()> run = std::move(run_);
+        run();
+    }
+    /// Fails the job with "cancelled" unless it has been started.
+    void Cancel() {
+        if (claimed_.exchange(true)) return;
+        run_ = nullptr;
+        Fail(std::make_exception_ptr(std::runtime_error("cancelled")));
+    }
+
+  private:
+    friend class WorkerPool;
+
     void Set(T value) {
         {
             std::lock_guard lock(mutex_);
@@ -62,7 +81,8 @@ class Pending {
         finished_.notify_all();
     }
 
-  private:
+    std::atomic<bool> claimed_{false};
+    std::function<void()> run_;  // the job; only whoever claims it touches it
     mutable std::mutex mutex_;
     std::condition_variable finished_;
     bool done_ = false;
@@ -89,16 +109,16 @@ class WorkerPool {
     auto Run(F job, bool urgent = false) -> std::shared_ptr<Pending<decltype(job())>> {
         using T = decltype(job());
         auto result = std::make_shared<Pending<T>>();
-        Post(
-            [result, job = std::move(job)]() mutable {
-                try {
-                    result->Set(job());
-                } catch (...) {
-                    result->Fail(std::current_exception());
-                }
-            },
-            [result] { result->Fail(std::make_exception_ptr(std::runtime_error("cancelled"))); },
-            urgent);
+        // The job is kept by its result (which it must not own: a raw pointer back).
+        Pending<T>* to = result.get();
+        result->run_ = [to, job = std::move(job)]() mutable {
+            try {
+                to->Set(job());
+            } catch (...) {
+                to->Fail(std::current_exception());
+            }
+        };
+        Post([result] { result->TryRun(); }, [result] { result->Cancel(); }, urgent);
         return result;
     }
 

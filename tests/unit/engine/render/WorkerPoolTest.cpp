@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RenderTestScene.h"
@@ -83,11 +85,40 @@ TEST(WorkerPool, WorkersGiveWhatTheJobInPlaceGives) {
     }
 }
 
+/// Holds a pool's one worker busy until released.
+class Hold {
+  public:
+    explicit Hold(WorkerPool& pool) {
+        job_ = pool.Run([this] {
+            std::unique_lock lock(mutex_);
+            started_ = true;
+            cv_.notify_all();
+            cv_.wait(lock, [&] { return released_; });
+            return std::this_thread::get_id();
+        });
+        std::unique_lock lock(mutex_);
+        cv_.wait(lock, [&] { return started_; });
+    }
+    std::thread::id Release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        cv_.notify_all();
+        return job_->Take();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool started_ = false, released_ = false;
+    std::shared_ptr<Pending<std::thread::id>> job_;
+};
+
 TEST(WorkerPool, UrgentJobsGoBeforeTheOthersInTheirOwnOrder) {
     WorkerPool pool(1);
+    Hold hold(pool);
     std::mutex mutex;
-    std::condition_variable cv;
-    bool release = false;
     std::vector<std::string> order;
     auto record = [&](std::string name) {
         return [&, name] {
@@ -96,23 +127,23 @@ TEST(WorkerPool, UrgentJobsGoBeforeTheOthersInTheirOwnOrder) {
             return 0;
         };
     };
-    // The one worker is held until every job is queued.
-    auto hold = pool.Run([&] {
-        std::unique_lock lock(mutex);
-        cv.wait(lock, [&] { return release; });
-        return 0;
-    });
     std::vector<std::shared_ptr<Pending<int>>> jobs = {
         pool.Run(record("a")), pool.Run(record("b")), pool.Run(record("u1"), true),
         pool.Run(record("c")), pool.Run(record("u2"), true)};
-    {
-        std::lock_guard lock(mutex);
-        release = true;
-    }
-    cv.notify_all();
-    hold->Take();
-    for (auto& j : jobs) j->Take();
+    hold.Release();
+    // Waited for, not taken: taking one would run it here, out of the queue's order.
+    for (auto& j : jobs)
+        while (!j->done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(order, (std::vector<std::string>{"u1", "u2", "a", "b", "c"}));
+}
+
+TEST(WorkerPool, TakingAJobNoWorkerHasStartedRunsItHereInsteadOfWaiting) {
+    WorkerPool pool(1);
+    Hold hold(pool);
+    auto queued = pool.Run([] { return std::this_thread::get_id(); });
+    // The worker is still held: taking the queued job runs it on this thread.
+    EXPECT_EQ(queued->Take(), std::this_thread::get_id());
+    EXPECT_NE(hold.Release(), std::this_thread::get_id());
 }
 
 TEST(WorkerPool, JobsStillQueuedWhenItGoesAreCancelledNotLeftWaiting) {
