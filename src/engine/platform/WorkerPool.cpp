@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace pb {
 
 WorkerPool::WorkerPool(int threads) : threadCount_(std::max(0, threads)) {}
@@ -49,10 +53,22 @@ void WorkerPool::Post(std::function<void()> run, std::function<void()> cancel, b
 }
 
 void WorkerPool::Work() {
+    bool worked = false;
     for (;;) {
         Job job;
         {
             std::unique_lock lock(mutex_);
+            if (worked && jobs_.empty()) {
+                // The loading is over: what the jobs freed (pictures decoded through temporary
+                // surfaces, parsed documents) goes back to the system, not kept in this
+                // thread's own heap arena for good.
+                lock.unlock();
+#ifdef __GLIBC__
+                malloc_trim(0);
+#endif
+                worked = false;
+                lock.lock();
+            }
             wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
             if (stopping_) break;
             job = std::move(jobs_.front());
@@ -60,6 +76,7 @@ void WorkerPool::Work() {
             if (urgentQueued_ > 0) --urgentQueued_;
         }
         job.run();
+        worked = true;
     }
     // SDL keeps its error text per thread and frees it only for threads it started itself.
     SDL_TLSCleanup();
