@@ -3,9 +3,23 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>  // __GLIBC__
 
-#ifdef __GLIBC__
+// glibc's heap is given back with malloc_trim; under AddressSanitizer its allocator stands in
+// for glibc's, and glibc's trim of its unused heap crashes.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PARBOUNCE_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PARBOUNCE_ASAN 1
+#endif
+#if defined(__GLIBC__) && !defined(PARBOUNCE_ASAN)
+#define PARBOUNCE_TRIM_HEAP 1
 #include <malloc.h>
+#else
+#define PARBOUNCE_TRIM_HEAP 0
 #endif
 
 namespace pb {
@@ -63,7 +77,7 @@ void WorkerPool::Work() {
                 // surfaces, parsed documents) goes back to the system, not kept in this
                 // thread's own heap arena for good.
                 lock.unlock();
-#ifdef __GLIBC__
+#if PARBOUNCE_TRIM_HEAP
                 malloc_trim(0);
 #endif
                 worked = false;
