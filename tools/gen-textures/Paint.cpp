@@ -18,19 +18,8 @@ Color Shade(Color c, float amount) {
 
 Color WithAlpha(Color c, float alpha) { return {c.r, c.g, c.b, alpha}; }
 
-Color Paint::Sample(const Stops& stops, float t) {
-    if (stops.empty()) return Color::Clear();
-    if (t <= stops.front().first) return stops.front().second;
-    for (std::size_t i = 1; i < stops.size(); ++i) {
-        if (t <= stops[i].first) {
-            const float span = stops[i].first - stops[i - 1].first;
-            float x = span > 0 ? (t - stops[i - 1].first) / span : 1.0f;
-            x = x * x * (3.0f - 2.0f * x);  // smoothstep hides the banding of linear ramps
-            return Color::Lerp(stops[i - 1].second, stops[i].second, x);
-        }
-    }
-    return stops.back().second;
-}
+// The engine's vector rasteriser samples the same way, so a sky's layer file draws its PNG.
+Color Paint::Sample(const Stops& stops, float t) { return VectorPaint::Sample(stops, t); }
 
 Paint Paint::Linear(Vec2 from, Vec2 to, Stops stops) {
     const Vec2 axis = to - from;

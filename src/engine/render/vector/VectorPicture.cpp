@@ -77,7 +77,7 @@ Color VectorPaint::Sample(const Stops& stops, float t) {
         if (t <= stops[i].first) {
             const float span = stops[i].first - stops[i - 1].first;
             float x = span > 0 ? (t - stops[i - 1].first) / span : 1.0f;
-            x = x * x * (3.0f - 2.0f * x);
+            x = x * x * (3.0f - 2.0f * x);  // smoothstep hides the banding of linear ramps
             return Color::Lerp(stops[i - 1].second, stops[i].second, x);
         }
     }
