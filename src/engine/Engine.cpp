@@ -84,6 +84,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     if (!options_.logFile.empty() && !log_.OpenFile(options_.logFile))
         throw std::runtime_error("cannot create the log file " + options_.logFile);
     if (options_.assetsDir.empty()) options_.assetsDir = PARBOUNCE_DEFAULT_ASSETS;
+    // First, so that work for the first frame can start while the devices open.
+    workers_ = std::make_unique<WorkerPool>(WorkerPool::DefaultThreads());
 
     app_ = std::make_unique<Application>(log_, options_.dataDir, !options_.headless);
     androidBridge_ = std::make_unique<AndroidBridge>();
@@ -129,7 +131,6 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     render_ = std::make_unique<RenderDevice>(log_, options_.headless, options_.width,
                                              options_.height, "Parbounce");
     if (!options_.headless && store_->GetInt(kFullscreenKey) == 1) render_->SetFullscreen(true);
-    workers_ = std::make_unique<WorkerPool>(WorkerPool::DefaultThreads());
     renderAssets_ = std::make_unique<RenderAssets>(log_, *resources_, *workers_);
     textRenderer_ = std::make_unique<TextRenderer>(log_, PARBOUNCE_FONT_PATH);
     screenCapture_ = std::make_unique<ScreenCapture>(log_, *render_, app_->persistentDataPath());
