@@ -266,6 +266,7 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
 #endif
     PollEvents();
     analytics_->Pump();
+    games_->Pump();
     if (quitRequested_) return false;
     if (lifecycle_->paused()) return true;
 

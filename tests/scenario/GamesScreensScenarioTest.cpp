@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "app/GameSession.h"
 #include "engine/platform/AchievementsScreen.h"
@@ -58,6 +60,13 @@ struct GamesScreens : ::testing::Test {
     static std::string Cell(GameObject& row, const char* part) {
         return row.transform().Find(part)->gameObject().GetComponent<Text>()->text();
     }
+    /// Lets the games service's worker answer what was asked so far (the answers of a screen
+    /// opened in the last frame), so that what follows does not depend on its timing.
+    static void Settle(GameSession& game) {
+        auto* local = dynamic_cast<LocalGamesService*>(&game.engine().games());
+        ASSERT_NE(local, nullptr);
+        local->Flush();
+    }
     static MenuStates Menu(GameSession& game) {
         return game.root().bindings().menuHandler.Get().State();
     }
@@ -81,6 +90,7 @@ TEST_F(GamesScreens, APodiumPressAfterALostRunShowsThatLevelOnTopAndBackReturnsT
     EXPECT_FALSE(board.isShown());
 
     RunTo(game, kMenu + 1);
+    Settle(game);
     game.engine().screenCapture().CaptureScreenshot(shot.string());
     RunTo(game, kMenu + 2);
     ASSERT_TRUE(board.isShown());
@@ -101,6 +111,7 @@ TEST_F(GamesScreens, APodiumPressAfterALostRunShowsThatLevelOnTopAndBackReturnsT
     EXPECT_TRUE(game.root().bindings().gameOverScene.PanelGameOver().activeInHierarchy());
 
     RunTo(game, kMenu + 41);
+    Settle(game);
     auto& achievements = Screen<AchievementsScreen>(game);
     ASSERT_TRUE(achievements.isShown());
     EXPECT_EQ(achievements.rows().size(), 5u);
@@ -137,6 +148,31 @@ TEST_F(GamesScreens, EscapeClosesTheLeaderboardAndTheAchievements) {
     EXPECT_FALSE(achievements.isShown());
     EXPECT_EQ(Menu(game), MenuStates::GameOver);
     EXPECT_TRUE(game.root().bindings().gameOverScene.PanelGameOver().activeInHierarchy());
+}
+
+// The leaderboard opens on the press and its rows come with the answer of the games service's
+// worker, delivered by a later frame of the game loop itself.
+TEST_F(GamesScreens, ALeaderboardOpenedBeforeItsAnswerIsFilledByALaterFrame) {
+    GameSession game(
+        Options("300 button MenuEvent.BtnClose\n"
+                "310 button MenuEventGameOver.BtnLeadeBoards\n",
+                640, 360));
+    RunTo(game, 311);
+    auto& board = Screen<LeaderboardScreen>(game);
+    ASSERT_TRUE(board.isShown()) << "opened by the press";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    long long frames = 0;
+    while (board.waiting() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(game.RunFrame());
+        ++frames;
+    }
+    ASSERT_FALSE(board.waiting()) << "still waiting after " << frames << " frames";
+    EXPECT_TRUE(board.isShown());
+    ASSERT_EQ(board.rows().size(), 1u) << "the best level the press posted";
+    EXPECT_EQ(Cell(*board.rows()[0], "Value"),
+              std::to_string(PrefsCenter(game.engine().store()).LvlBestScore()));
+    EXPECT_EQ(Cell(*board.rows()[0], "Player"), LocalGamesService::LoginName());
 }
 
 /// The screens over a store with history, at the screen shapes of phones and desktops.
@@ -180,6 +216,7 @@ TEST_F(GamesScreens, BothScreensFitEveryScreenShape) {
                     s.width, s.height));
         const std::string tag = std::string("games-") + s.name;
         RunTo(game, 311);
+        Settle(game);
         game.engine().screenCapture().CaptureScreenshot(
             (test::OutputDir() / (tag + "-leaderboard.png")).string());
         RunTo(game, 312);
@@ -215,6 +252,7 @@ TEST_F(GamesScreens, BothScreensFitEveryScreenShape) {
         EXPECT_EQ(overlap.width * overlap.height, 0);
 
         RunTo(game, 341);
+        Settle(game);
         game.engine().screenCapture().CaptureScreenshot(
             (test::OutputDir() / (tag + "-achievements.png")).string());
         RunTo(game, 342);

@@ -19,16 +19,19 @@ const std::vector<std::string_view>& AchievementsScreen::RowParts() {
     return parts;
 }
 
+void AchievementsScreen::SetSummary(std::string_view text) {
+    if (GameObject* summary = Part("Panel/Header/Summary"))
+        if (auto* label = summary->GetComponent<Text>()) label->SetText(text);
+}
+
 void AchievementsScreen::Show(std::string_view title, const std::vector<Row>& rows) {
     Present(title, static_cast<int>(rows.size()), kEmptyText);
     RenderAssets& assets = scene()->engine().renderAssets();
     int unlocked = 0;
     for (const Row& r : rows) unlocked += r.unlocked ? 1 : 0;
-    if (GameObject* summary = Part("Panel/Header/Summary"))
-        if (auto* text = summary->GetComponent<Text>())
-            text->SetText(rows.empty() ? std::string()
-                                       : std::to_string(unlocked) + " of " +
-                                             std::to_string(rows.size()) + " unlocked");
+    SetSummary(rows.empty()
+                   ? std::string()
+                   : std::to_string(unlocked) + " of " + std::to_string(rows.size()) + " unlocked");
     for (size_t i = 0; i < rows.size() && i < this->rows().size(); ++i) {
         GameObject& row = *this->rows()[i];
         const Row& r = rows[i];

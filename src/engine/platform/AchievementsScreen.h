@@ -36,6 +36,11 @@ class AchievementsScreen : public GamesScreen {
 
   protected:
     std::string BackHandler() const override { return "AchievementsScreen.BtnBack"; }
+    void ClearExtras() override { SetSummary(""); }
+
+  private:
+    /// The header's "2 of 5 unlocked".
+    void SetSummary(std::string_view text);
 };
 
 }  // namespace pb

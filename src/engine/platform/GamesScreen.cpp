@@ -50,6 +50,12 @@ void GamesScreen::Hide() {
     if (GameObject* panel = Part(kPanel)) panel->SetActive(false);
 }
 
+void GamesScreen::ShowWaiting(std::string_view title) {
+    Present(title, 0, "");
+    ClearExtras();
+    waiting_ = true;
+}
+
 void GamesScreen::OnEnable() {
     auto& registry = scene()->Service<UiHandlerRegistry>();
     handlerId_ = registry.Register(
@@ -72,6 +78,7 @@ void GamesScreen::Present(std::string_view title, int count, std::string_view em
     GameObject* rowTemplate = Part(kRow);
     RectTransform* content = Content();
     if (!panel || !rowTemplate || !content) return;
+    waiting_ = false;
     if (GameObject* t = Part(kTitle))
         if (Text* text = t->GetComponent<Text>()) text->SetText(title);
 

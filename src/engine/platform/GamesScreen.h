@@ -36,6 +36,11 @@ class GamesScreen : public Component {
     bool isShown() const;
     /// Hides the panel (the back button).
     void Hide();
+    /// Shows the panel titled `title` with an empty list and no empty text, while its rows are
+    /// on their way; the next Show fills it.
+    void ShowWaiting(std::string_view title);
+    /// Between ShowWaiting and the Show that fills the panel.
+    bool waiting() const { return waiting_; }
     /// The row copies in use, in list order (tests read them).
     const std::vector<GameObject*>& rows() const { return used_; }
     /// The text shown in the empty list.
@@ -52,6 +57,8 @@ class GamesScreen : public Component {
     /// caller through rows()), or the empty text `empty` when there are none. The list starts
     /// scrolled to the top.
     void Present(std::string_view title, int count, std::string_view empty);
+    /// Clears what a screen shows beside its list while it waits (ShowWaiting).
+    virtual void ClearExtras() {}
     /// Scrolls so that row `index` is in view.
     void ScrollTo(int index);
 
@@ -68,6 +75,7 @@ class GamesScreen : public Component {
     std::vector<GameObject*> pool_;
     std::vector<GameObject*> used_;
     int handlerId_ = 0;
+    bool waiting_ = false;
 };
 
 }  // namespace pb

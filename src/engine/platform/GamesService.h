@@ -5,7 +5,7 @@
 // Android bridge) and ScriptedGamesService (tests).
 //
 // Main thread only. Completion callbacks arrive on the main thread, possibly before the call
-// that asked for them returns.
+// that asked for them returns, otherwise at a later Pump.
 
 #include <cstdint>
 #include <functional>
@@ -81,6 +81,10 @@ class GamesService {
 
     /// What the screens show for the game's leaderboards and achievements (see GamesCatalog).
     virtual void Describe(GamesCatalog catalog) = 0;
+
+    /// Hands back, once a frame, the answers that came in since the last call (services whose
+    /// work runs elsewhere deliver their callbacks here).
+    virtual void Pump() {}
 
     /// Services that draw their screens with the UI toolkit show them on these components
     /// (held weakly, so a scene that ends takes them away). Others ignore them.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "engine/Engine.h"
 #include "engine/platform/AchievementsScreen.h"
@@ -60,12 +63,28 @@ struct LocalGames : ::testing::Test {
     void SignIn() {
         bool result = false;
         games.Authenticate([&](bool ok) { result = ok; });
+        games.Flush();
         ASSERT_TRUE(result);
     }
     bool Report(std::int64_t value, const char* board = "best") {
         bool result = false;
         games.ReportScore(value, board, [&](bool ok) { result = ok; });
+        games.Flush();
         return result;
+    }
+    /// Another player's score, written straight to the store.
+    void Seed(const std::string& player, std::int64_t value, std::int64_t date = kNow) {
+        games.UseStore([=](GamesStore& store) { store.AddScore("best", player, value, date); });
+    }
+    std::vector<GamesStore::Score> StoredScores(const char* board = "best") {
+        std::vector<GamesStore::Score> scores;
+        games.UseStore([&](GamesStore& store) { scores = store.Scores(board); });
+        games.Flush();
+        return scores;
+    }
+    void ShowBoard(std::string_view id) {
+        games.ShowLeaderboardUI(id);
+        games.Flush();
     }
 };
 
@@ -82,7 +101,7 @@ TEST_F(LocalGames, NothingIsReportedOrShownWhileNobodyIsSignedIn) {
 
     SignIn();
     EXPECT_EQ(games.LocalPlayerId(), "ann");
-    EXPECT_TRUE(games.store().Scores("best").empty()) << "the early report was dropped";
+    EXPECT_TRUE(StoredScores().empty()) << "the early report was dropped";
 }
 
 TEST_F(LocalGames, TheLeaderboardListsEveryScoreBestFirstWithThePlayersBestHighlighted) {
@@ -90,8 +109,8 @@ TEST_F(LocalGames, TheLeaderboardListsEveryScoreBestFirstWithThePlayersBestHighl
     EXPECT_TRUE(Report(5));
     EXPECT_TRUE(Report(12));
     EXPECT_TRUE(Report(12));
-    games.store().AddScore("best", "bob", 8, kNow - 86400);
-    games.ShowLeaderboardUI("best");
+    Seed("bob", 8, kNow - 86400);
+    ShowBoard("best");
     ASSERT_TRUE(board->isShown());
     EXPECT_EQ(
         scene.Find("Canvas/GamesScreens/Leaderboard/Panel/Title")->GetComponent<Text>()->text(),
@@ -116,6 +135,7 @@ TEST_F(LocalGames, TheLeaderboardListsEveryScoreBestFirstWithThePlayersBestHighl
 
     std::vector<GamesScore> loaded;
     games.LoadScores("best", [&](std::vector<GamesScore> s) { loaded = std::move(s); });
+    games.Flush();
     ASSERT_EQ(loaded.size(), 3u);
     EXPECT_EQ(loaded[0].formattedValue, "12");
     EXPECT_EQ(loaded[0].playerId, "ann");
@@ -129,16 +149,15 @@ TEST_F(LocalGames, TheLeaderboardListsEveryScoreBestFirstWithThePlayersBestHighl
 
 TEST_F(LocalGames, AnEmptyBoardSaysSoAndALongOneScrollsToThePlayersBest) {
     SignIn();
-    games.ShowLeaderboardUI("best");
+    ShowBoard("best");
     ASSERT_TRUE(board->isShown());
     EXPECT_TRUE(board->rows().empty());
     EXPECT_TRUE(scene.Find("Canvas/GamesScreens/Leaderboard/Panel/Empty")->activeSelf());
     EXPECT_EQ(board->EmptyText()->text(), "No scores yet");
 
-    for (int i = 0; i < 40; ++i)
-        games.store().AddScore("best", "p" + std::to_string(i), 100 + i, kNow);
+    for (int i = 0; i < 40; ++i) Seed("p" + std::to_string(i), 100 + i);
     EXPECT_TRUE(Report(3));
-    games.ShowLeaderboardUI("best");
+    ShowBoard("best");
     EXPECT_FALSE(scene.Find("Canvas/GamesScreens/Leaderboard/Panel/Empty")->activeSelf());
     ASSERT_EQ(board->rows().size(), 41u);
     EXPECT_EQ(TextOf(*board->rows()[40], "Rank"), "41");
@@ -152,12 +171,12 @@ TEST_F(LocalGames, AnEmptyBoardSaysSoAndALongOneScrollsToThePlayersBest) {
 TEST_F(LocalGames, WithoutAnIdOneBoardOpensDirectlyAndSeveralAreListed) {
     SignIn();
     EXPECT_TRUE(Report(7));
-    games.ShowLeaderboardUI("");
+    ShowBoard("");
     ASSERT_EQ(board->rows().size(), 1u);
     EXPECT_EQ(TextOf(*board->rows()[0], "Value"), "7");
 
     EXPECT_TRUE(Report(30, "speed"));
-    games.ShowLeaderboardUI("");
+    ShowBoard("");
     EXPECT_EQ(
         scene.Find("Canvas/GamesScreens/Leaderboard/Panel/Title")->GetComponent<Text>()->text(),
         "Leaderboards");
@@ -171,9 +190,10 @@ TEST_F(LocalGames, AchievementsShowLockedUnlockedWithTheDateAndProgress) {
     SignIn();
     bool ok = false;
     games.ReportProgress("level_5", 100, [&](bool r) { ok = r; });
-    EXPECT_TRUE(ok);
     games.ReportProgress("level_10", 40, nullptr);
     games.ShowAchievementsUI();
+    games.Flush();
+    EXPECT_TRUE(ok);
     ASSERT_TRUE(achievements->isShown());
     ASSERT_EQ(achievements->rows().size(), 2u);
     GameObject& first = *achievements->rows()[0];
@@ -190,6 +210,115 @@ TEST_F(LocalGames, AchievementsShowLockedUnlockedWithTheDateAndProgress) {
     EXPECT_EQ(TextOf(second, "Status"), "40 %");
     EXPECT_TRUE(Shown(second, "Lock"));
     EXPECT_LT(second.transform().Find("Icon")->gameObject().GetComponent<Image>()->color().a, 1);
+}
+
+TEST_F(LocalGames, CallsAreAnsweredInTheOrderMadeAndEachSeesTheWritesBeforeIt) {
+    SignIn();
+    // Nothing is waited for between the calls: each is queued behind the ones before it.
+    std::vector<std::string> answers;
+    games.ReportScore(5, "best",
+                      [&](bool ok) { answers.push_back("score 5 " + std::to_string(ok)); });
+    games.ReportScore(12, "best",
+                      [&](bool ok) { answers.push_back("score 12 " + std::to_string(ok)); });
+    games.LoadScores("best", [&](std::vector<GamesScore> s) {
+        std::string text = "load";
+        for (const GamesScore& score : s) text += " " + score.formattedValue;
+        answers.push_back(text);
+    });
+    // Progress goes up in the order reported and never back.
+    struct Step {
+        double percent;
+        const char* status;
+    } steps[] = {{40, "40 %"}, {70, "70 %"}, {30, "70 %"}, {100, "Unlocked"}, {50, "Unlocked"}};
+    for (const Step& step : steps) {
+        games.ReportProgress("level_10", step.percent, [&, step](bool ok) {
+            answers.push_back("progress " + std::to_string(static_cast<int>(step.percent)) + " " +
+                              std::to_string(ok));
+        });
+        std::vector<GamesStore::Progress> seen;
+        games.UseStore([&](GamesStore& store) { seen = store.AllProgress("ann"); });
+        games.Flush();
+        ASSERT_EQ(seen.size(), 1u);
+        games.ShowAchievementsUI();
+        games.Flush();
+        EXPECT_EQ(TextOf(*achievements->rows()[1], "Status").rfind(step.status, 0), 0u)
+            << "after " << step.percent << ": " << TextOf(*achievements->rows()[1], "Status");
+    }
+    EXPECT_EQ(answers, (std::vector<std::string>{"score 5 1", "score 12 1", "load 12 5",
+                                                 "progress 40 1", "progress 70 1", "progress 30 1",
+                                                 "progress 100 1", "progress 50 1"}));
+}
+
+TEST_F(LocalGames, AnswersArriveAtThePumpOnTheMainThreadAfterTheCallReturns) {
+    const std::thread::id main = std::this_thread::get_id();
+    bool signedIn = false;
+    std::thread::id answeredOn;
+    games.Authenticate([&](bool ok) {
+        signedIn = ok;
+        answeredOn = std::this_thread::get_id();
+    });
+    EXPECT_TRUE(games.IsAuthenticated()) << "the local player is signed in at once";
+    int reported = 0;
+    games.ReportScore(9, "best", [&](bool ok) { reported += ok ? 1 : 100; });
+    // Wait until the worker has done both tasks: a task queued after them has run.
+    std::atomic<bool> reached{false};
+    games.UseStore([&](GamesStore&) { reached = true; });
+    for (int i = 0; i < 500 && !reached; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(reached);
+    EXPECT_FALSE(signedIn) << "answers wait for the pump";
+    EXPECT_EQ(reported, 0);
+
+    games.Pump();
+    EXPECT_TRUE(signedIn);
+    EXPECT_EQ(answeredOn, main);
+    EXPECT_EQ(reported, 1);
+    games.Pump();
+    EXPECT_EQ(reported, 1) << "each answer is delivered once";
+}
+
+TEST_F(LocalGames, AScreenOpensAtOnceAndIsFilledWhenItsAnswerComes) {
+    SignIn();
+    EXPECT_TRUE(Report(12));
+    Text* title = scene.Find("Canvas/GamesScreens/Leaderboard/Panel/Title")->GetComponent<Text>();
+
+    games.ShowLeaderboardUI("best");
+    ASSERT_TRUE(board->isShown()) << "opened before the answer";
+    EXPECT_TRUE(board->waiting());
+    EXPECT_EQ(title->text(), "Best level");
+    EXPECT_TRUE(board->rows().empty());
+    EXPECT_EQ(board->EmptyText()->text(), "") << "not \"No scores yet\" while it waits";
+    games.Flush();
+    EXPECT_FALSE(board->waiting());
+    ASSERT_EQ(board->rows().size(), 1u);
+    EXPECT_EQ(TextOf(*board->rows()[0], "Value"), "12");
+
+    // Closed before its answer: the answer does not open it again.
+    games.ShowLeaderboardUI("best");
+    ASSERT_TRUE(scene.Service<UiHandlerRegistry>().Invoke(
+        "LeaderboardScreen.BtnBack", scene.Find("Canvas/GamesScreens/Leaderboard/Panel/BtnBack")));
+    games.Flush();
+    EXPECT_FALSE(board->isShown());
+
+    // Asked twice: the later request's answer is what stays.
+    EXPECT_TRUE(Report(30, "speed"));
+    games.ShowLeaderboardUI("speed");
+    games.ShowLeaderboardUI("");
+    games.Flush();
+    EXPECT_EQ(title->text(), "Leaderboards");
+    ASSERT_EQ(board->rows().size(), 2u);
+
+    // The achievements screen waits the same way, its summary cleared meanwhile.
+    games.ReportProgress("level_5", 100, nullptr);
+    games.ShowAchievementsUI();
+    Text* summary =
+        scene.Find("Canvas/GamesScreens/Achievements/Panel/Header/Summary")->GetComponent<Text>();
+    ASSERT_TRUE(achievements->isShown());
+    EXPECT_TRUE(achievements->waiting());
+    EXPECT_EQ(summary->text(), "");
+    games.Flush();
+    ASSERT_EQ(achievements->rows().size(), 2u);
+    EXPECT_EQ(summary->text(), "1 of 2 unlocked");
 }
 
 TEST(LocalGamesServiceNames, PlayerNamesArePrintableAndBounded) {

@@ -59,6 +59,12 @@ struct HighScoreGame {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) ASSERT_TRUE(engine->RunFrame(*scene, root.get()));
     }
+    /// Waits for the local games service's answers and delivers them.
+    void Settle() {
+        auto* local = dynamic_cast<LocalGamesService*>(&engine->games());
+        ASSERT_NE(local, nullptr);
+        local->Flush();
+    }
     /// Runs until `seconds` of game time have passed since the scene started.
     void Until(double seconds) {
         while (engine->time().time() < seconds - 1e-6) Frames(1);
@@ -200,12 +206,15 @@ TEST(JHighScore, AnUnlockIsStoredAndShownUnlockedAfterARestart) {
         HighScoreGame g(data, 6, false);
         g.Until(4.1);
         ASSERT_TRUE(g.engine->games().IsAuthenticated());
+        // The sign-in's answer, and the unlock it reports, come from the service's worker.
+        g.Settle();
         EXPECT_TRUE(PrefsCenter(g.engine->store()).GetIsAchievUnlocked("level_5"));
     }
     HighScoreGame g(data, -1, false);
     EXPECT_TRUE(PrefsCenter(g.engine->store()).GetIsAchievUnlocked("level_5"));
     g.Until(4.1);
     g.hs().ShowAchievements();
+    g.Settle();
     AchievementsScreen* screen = nullptr;
     for (const auto& r : g.scene->roots())
         if (!screen) screen = r->GetComponentInChildren<AchievementsScreen>(true);
