@@ -225,19 +225,22 @@ void JHighScore::CheckAchievements() {
     PrefsCenter prefs(store);
     for (const AchievementData& a : settings_->achievements) {
         const std::string& id = a.Id();
-        if (a.value > best || prefs.GetIsAchievUnlocked(id)) continue;
+        if (a.value > best || prefs.GetIsAchievUnlocked(id) || reporting_->contains(id)) continue;
         std::string name = a.nameAchievs;
+        reporting_->insert(id);
         // The store and the log belong to the engine, which outlives any late answer.
-        games().ReportProgress(id, 100.0, [&store, &log, id, name](bool ok) {
-            if (!ok) {
-                log.Warning("games: the achievement " + name +
-                            " was not reported; it is tried again later");
-                return;
-            }
-            if (!PrefsCenter(store).SetIsAchievUnlocked(id))
-                log.Warning("games: the unlock of " + name + " could not be stored");
-            log.Debug("games: achievement unlocked: " + name);
-        });
+        games().ReportProgress(
+            id, 100.0, [&store, &log, id, name, reporting = reporting_](bool ok) {
+                reporting->erase(id);
+                if (!ok) {
+                    log.Warning("games: the achievement " + name +
+                                " was not reported; it is tried again later");
+                    return;
+                }
+                if (!PrefsCenter(store).SetIsAchievUnlocked(id))
+                    log.Warning("games: the unlock of " + name + " could not be stored");
+                log.Debug("games: achievement unlocked: " + name);
+            });
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,8 @@ class JHighScore : public Component {
 
     /// Unlocks, through the service and the progress store's flag, every achievement whose
     /// value the best level has reached and whose flag is not set yet. Needs a signed-in
-    /// player and useAchievs; the flag is set when the service confirms the report.
+    /// player and useAchievs; the flag is set when the service confirms the report, and an
+    /// achievement whose report waits for its answer is not reported again.
     void CheckAchievements();
 
     /// Sign-in routines started since the component was created.
@@ -95,6 +97,9 @@ class JHighScore : public Component {
     static Routine SignInRoutine(std::shared_ptr<JHighScore> self);
 
     std::optional<LeaderBoardSettings::Settings> settings_;
+    /// Achievements reported and not answered yet (shared with the answers, which may come
+    /// after the component is gone): not reported again meanwhile.
+    std::shared_ptr<std::set<std::string>> reporting_ = std::make_shared<std::set<std::string>>();
     std::weak_ptr<RoutineHost> host_;
     std::vector<int> handlerIds_;
     int signInRoutines_ = 0;

@@ -200,6 +200,32 @@ TEST(JHighScore, AFailedReportLeavesTheFlagForTheNextRun) {
     EXPECT_TRUE(prefs.GetIsAchievUnlocked("level_5"));
 }
 
+TEST(JHighScore, AnUnlockWaitingForItsAnswerIsNotReportedAgain) {
+    test::TempDir data;
+    HighScoreGame g(data, 5);
+    g.scripted->holdCallbacks = true;
+    g.scripted->reportsSucceed = false;
+    g.Until(4.1);
+    g.scripted->Release();  // the sign-in's answer: the catch-up reports level_5
+    ASSERT_EQ(g.scripted->reportedProgress.size(), 1u);
+    // A run ends twice over while the report waits for its answer.
+    GameEvent::OnTimeUp.Raise();
+    GameEvent::OnOutOfBounds.Raise();
+    EXPECT_EQ(g.scripted->reportedProgress.size(), 1u) << "not reported again while it waits";
+    PrefsCenter prefs(g.engine->store());
+
+    // Refused: the next run's end tries again.
+    g.scripted->Release();
+    EXPECT_FALSE(prefs.GetIsAchievUnlocked("level_5"));
+    g.scripted->reportsSucceed = true;
+    GameEvent::OnTimeUp.Raise();
+    ASSERT_EQ(g.scripted->reportedProgress.size(), 2u);
+    g.scripted->Release();
+    EXPECT_TRUE(prefs.GetIsAchievUnlocked("level_5"));
+    GameEvent::OnTimeUp.Raise();
+    EXPECT_EQ(g.scripted->reportedProgress.size(), 2u);
+}
+
 TEST(JHighScore, AnUnlockIsStoredAndShownUnlockedAfterARestart) {
     test::TempDir data;
     {
