@@ -114,6 +114,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     if (!options_.traceFile.empty() && !trace_->Open(options_.traceFile))
         throw std::runtime_error("cannot create the trace file " + options_.traceFile);
     resources_ = std::make_unique<Resources>(log_, options_.assetsDir);
+    // The device opens on a thread of its own while the rest starts.
+    audio_ = std::make_unique<AudioSystem>(log_, *resources_, kHeadlessAudio || !options_.headless);
     store_ = std::make_unique<Store>(log_, app_->persistentDataPath() + "/prefs.sqlite3");
     store_->SetUnsavedListener([this](const std::string& line) { notices_.Show(line); });
     input_ = std::make_unique<Input>();
@@ -127,7 +129,6 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
                << options_.height << " --dt " << options_.fixedFrameSeconds;
         recorder_ = std::make_unique<InputRecorder>(options_.recordFile, replay.str(), log_);
     }
-    audio_ = std::make_unique<AudioSystem>(log_, *resources_, kHeadlessAudio || !options_.headless);
     render_ = std::make_unique<RenderDevice>(log_, options_.headless, options_.width,
                                              options_.height, "Parbounce");
     if (!options_.headless && store_->GetInt(kFullscreenKey) == 1) render_->SetFullscreen(true);

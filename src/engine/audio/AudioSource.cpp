@@ -53,7 +53,8 @@ void AudioSource::Stop() {
 
 bool AudioSource::isPlaying() const {
     if (!playing_ || !clip_) return false;
-    if (playingLoop_) return true;
+    // A clip still waiting for the device has no length yet; it plays once the device opens.
+    if (playingLoop_ || clip_->pending()) return true;
     AudioSystem* audio = System();
     return audio && audio->clock() - startClock_ < clip_->length();
 }

@@ -34,7 +34,8 @@ class AudioSource : public Component {
     void Play();
     void Stop();
     /// The own clip is playing: started, not stopped, and either looping or not yet at its end on
-    /// the audio clock (which stands still while audio is paused).
+    /// the audio clock (which stands still while audio is paused). A clip still pending counts as
+    /// playing until the device has it.
     bool isPlaying() const;
 
     /// Plays `clip` once at volume() x `volumeScale`, over whatever plays. A volume of 0 still

@@ -2,11 +2,17 @@
 // The audio device (SDL2_mixer), the clip cache and the audio clock. Headless runs use SDL's
 // dummy audio driver through the same code. A global pause stops every channel and the clock.
 //
+// The device opens on a thread of its own (AudioDeviceOpener) while the game starts. Until it
+// is open, clips asked for are pending (decoded on that thread once it is) and plays are kept,
+// each on the channel it will have, and start when it opens; volume, halt and pause act on the
+// kept ones as on playing ones.
+//
 // Whether a source is still playing is decided on the audio clock (advanced by the frame loop
 // with the unscaled frame time), not by asking the device: the dummy driver consumes samples at
 // its own pace, and scripted runs must see the same answer every time.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +24,8 @@ namespace pb {
 class Log;
 class Resources;
 class AudioClip;
+class AudioDeviceOpener;
+class MixerLibrary;
 
 class AudioSystem {
   public:
@@ -37,14 +45,26 @@ class AudioSystem {
         bool oneShot = false;
     };
 
-    /// Opens the mixer; when no device can be opened, or `openDevice` is false, the game runs
-    /// silent (logged), and plays are still counted and timed.
-    AudioSystem(Log& log, Resources& resources, bool openDevice = true);
+    /// Starts opening the mixer's device; when none can be opened, or `openDevice` is false,
+    /// the game runs silent (logged), and plays are still counted and timed. `beforeOpen`, when
+    /// set, runs on the device's thread before it opens (tests make the device slow with it).
+    AudioSystem(Log& log, Resources& resources, bool openDevice = true,
+                std::function<void()> beforeOpen = {});
+    /// Waits for a device still opening (not for the clips queued for it), then closes it.
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    bool open() const { return open_; }
+    /// Sound is on: the device is open or still opening. False when none could be opened or
+    /// it was turned off (every clip is then silent).
+    bool open() const { return opener_ != nullptr || mixer_ != nullptr; }
+    /// The device is open now.
+    bool ready() const { return mixer_ != nullptr; }
+    /// Waits until the device is open or has failed; returns ready().
+    bool WaitForDevice();
+    /// Plays asked for before the device was open (kept until it was).
+    int earlyPlays() const { return earlyPlays_; }
+
     /// Stops every channel and frees the clips but leaves the device open, for a process
     /// about to end: the destructor then does not wait for the audio thread. Plays from now
     /// on are silent.
@@ -62,7 +82,9 @@ class AudioSystem {
     bool appPaused() const { return appPaused_; }
 
     /// The clip of a sound resource ("Sounds/hit", a .wav or .ogg file), loaded on first use
-    /// and cached. Null when it is missing or cannot be decoded (logged once per name).
+    /// and cached. Null when it is missing or cannot be decoded (logged once per name). While
+    /// the device opens, a pending clip that its thread decodes (a file that cannot be decoded
+    /// is then logged and the clip stays silent).
     std::shared_ptr<AudioClip> LoadClip(std::string_view name);
 
     /// Moves the audio clock on (the frame loop calls it once per frame); ignored while either
@@ -75,7 +97,7 @@ class AudioSystem {
     /// channel is free; a null clip does nothing. Starts paused while a pause is on.
     Voice Start(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume,
                 bool oneShot);
-    /// The voice's channel is still playing its sound.
+    /// The voice's channel is still playing its sound (or keeps it for the device).
     bool IsLive(Voice voice) const;
     void SetVolume(Voice voice, float volume);
     void Halt(Voice voice);
@@ -85,12 +107,30 @@ class AudioSystem {
     const PlayRecord& lastPlayed() const { return lastPlayed_; }
 
   private:
-    Log& log_;
-    Resources& resources_;
+    /// A play kept for the device, on the channel it starts on.
+    struct EarlyPlay {
+        std::shared_ptr<const AudioClip> clip;  // null: the channel keeps nothing
+        bool loop = false;
+        float volume = 0;
+    };
     void ApplyPause();
     bool Halted() const { return paused_ || appPaused_; }
+    /// Takes what the device's thread did once it is done (a pointer test per call otherwise).
+    void Sync() {
+        if (opener_) SyncOpening();
+    }
+    void SyncOpening();
+    /// Waits for the device's thread and takes over the device, the decoded clips and the
+    /// kept plays.
+    void Settle();
+    bool ValidChannel(int channel) const {
+        return channel >= 0 && channel < static_cast<int>(channelSerial_.size());
+    }
 
-    bool open_ = false;
+    Log& log_;
+    Resources& resources_;
+    std::unique_ptr<AudioDeviceOpener> opener_;  // while the device opens
+    std::shared_ptr<const MixerLibrary> mixer_;  // while the device is open and ours
     bool paused_ = false;
     bool appPaused_ = false;
     bool mixerPaused_ = false;
@@ -98,6 +138,8 @@ class AudioSystem {
     double clock_ = 0;
     std::uint64_t nextSerial_ = 1;
     std::vector<std::uint64_t> channelSerial_;
+    std::vector<EarlyPlay> early_;
+    int earlyPlays_ = 0;
     std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
     long long playCount_ = 0;
     PlayRecord lastPlayed_;

@@ -1,0 +1,42 @@
+#pragma once
+// The SDL2_mixer functions the audio code calls, as one table shared by the device's thread and
+// the main thread.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct Mix_Chunk;
+
+namespace pb {
+
+class MixerLibrary {
+  public:
+    /// The library and every function the audio code calls; null, with the reason in `error`,
+    /// when it cannot be had. Set up once per process and kept; safe to call from any thread.
+    static std::shared_ptr<const MixerLibrary> Open(std::string* error);
+    /// What an earlier Open found; null when none was made or it failed. Never loads anything.
+    static std::shared_ptr<const MixerLibrary> Loaded();
+
+    /// A channel's loudest volume (MIX_MAX_VOLUME).
+    static constexpr int kMaxVolume = 128;
+
+    int (*OpenAudio)(int frequency, std::uint16_t format, int channels, int chunkSize) = nullptr;
+    int (*QuerySpec)(int* frequency, std::uint16_t* format, int* channels) = nullptr;
+    int (*AllocateChannels)(int count) = nullptr;
+    void (*CloseAudio)() = nullptr;
+    Mix_Chunk* (*LoadWAV)(const char* file) = nullptr;
+    void (*FreeChunk)(Mix_Chunk* chunk) = nullptr;
+    int (*PlayChannel)(int channel, Mix_Chunk* chunk, int loops) = nullptr;
+    int (*Volume)(int channel, int volume) = nullptr;
+    void (*Pause)(int channel) = nullptr;
+    void (*Resume)(int channel) = nullptr;
+    int (*Playing)(int channel) = nullptr;
+    int (*Paused)(int channel) = nullptr;
+    int (*HaltChannel)(int channel) = nullptr;
+
+  private:
+    MixerLibrary() = default;
+};
+
+}  // namespace pb
