@@ -7,6 +7,10 @@
 #include <cstring>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pb {
 
 namespace {
@@ -183,6 +187,78 @@ std::uint32_t ResampleColumns(const PixelSource& image, const ScaledCopyKey& key
     return alphaAnd;
 }
 
+#if defined(__SSE2__)
+/// ResampleColumns for bilinear samples of a fixed layout, the four channels of a pixel at
+/// once: the same float operations in the same order, so the same bytes.
+template <typename Layout>
+std::uint32_t ResampleColumnsSse2(const PixelSource& image, const ScaledCopyKey& key, Layout,
+                                  std::span<const Tap> taps, int x0, std::uint8_t* out, int pitch) {
+    static_assert(Layout::r >= 0 && Layout::g >= 0 && Layout::b >= 0);
+    const int th = image.height;
+    const float dv = (key.v1 - key.v0) * static_cast<float>(th) / static_cast<float>(key.height);
+    const float sv = key.v0 * static_cast<float>(th) - 0.5f;
+    const std::size_t stride = static_cast<std::size_t>(image.pitch);
+    // Lanes hold the source's bytes in their order; the copy is B, G, R, A in memory.
+    constexpr int kA = Layout::a < 0 ? 3 : Layout::a;
+    constexpr int kOrder = _MM_SHUFFLE(kA, Layout::r, Layout::g, Layout::b);
+    const std::uint32_t setAlpha = Layout::a < 0 ? 0xff000000u : 0u;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 half = _mm_set1_ps(0.5f);
+    auto lanes = [&](std::uint32_t texel) {
+        __m128i v = _mm_cvtsi32_si128(static_cast<int>(texel));
+        v = _mm_unpacklo_epi16(_mm_unpacklo_epi8(v, zero), zero);
+        return _mm_cvtepi32_ps(v);
+    };
+    std::uint32_t alphaAnd = 0xff;
+    for (int y = 0; y < key.clipH; ++y) {
+        float ty = sv + (static_cast<float>(key.clipY + y) + 0.5f) * dv;
+        Tap ry = LinearTap(ty, th);
+        const __m128 fy = _mm_set1_ps(ry.f);
+        const std::uint8_t* row0 = image.data + static_cast<std::size_t>(ry.i0) * stride;
+        const std::uint8_t* row1 = image.data + static_cast<std::size_t>(ry.i1) * stride;
+        auto* dst =
+            reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * pitch) + x0;
+        for (const Tap& rx : taps) {
+            std::uint32_t ta, tb, tc, td;
+            std::memcpy(&ta, row0 + rx.i0 * 4, 4);
+            std::memcpy(&tb, row0 + rx.i1 * 4, 4);
+            std::memcpy(&tc, row1 + rx.i0 * 4, 4);
+            std::memcpy(&td, row1 + rx.i1 * 4, 4);
+            __m128i mixed;
+            if (ta == tb && ta == tc && ta == td) {
+                mixed = _mm_cvtsi32_si128(static_cast<int>(ta));
+                mixed = _mm_unpacklo_epi16(_mm_unpacklo_epi8(mixed, zero), zero);
+            } else {
+                const __m128 fx = _mm_set1_ps(rx.f);
+                const __m128 a = lanes(ta), b = lanes(tb), c = lanes(tc), d = lanes(td);
+                const __m128 top = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), fx));
+                const __m128 bottom = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(d, c), fx));
+                const __m128 v =
+                    _mm_add_ps(_mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), fy)), half);
+                mixed = _mm_cvttps_epi32(v);
+            }
+            mixed = _mm_shuffle_epi32(mixed, kOrder);
+            mixed = _mm_packus_epi16(_mm_packs_epi32(mixed, mixed), zero);
+            const std::uint32_t pixel =
+                static_cast<std::uint32_t>(_mm_cvtsi128_si32(mixed)) | setAlpha;
+            alphaAnd &= pixel >> 24;
+            *dst++ = pixel;
+        }
+    }
+    return alphaAnd;
+}
+#endif
+
+/// The fixed layouts' columns: by whole pixels where the machine can, else channel by channel.
+template <typename Layout>
+std::uint32_t ResampleFixed(const PixelSource& image, const ScaledCopyKey& key, Layout layout,
+                            std::span<const Tap> taps, int x0, std::uint8_t* out, int pitch) {
+#if defined(__SSE2__)
+    if (!key.point) return ResampleColumnsSse2(image, key, layout, taps, x0, out, pitch);
+#endif
+    return ResampleColumns(image, key, layout, taps, x0, out, pitch);
+}
+
 }  // namespace
 
 bool ScaledCopies::Resample(const PixelSource& image, const ScaledCopyKey& key, std::uint8_t* out,
@@ -230,14 +306,12 @@ bool ScaledCopies::Resample(const PixelSource& image, const ScaledCopyKey& key, 
         std::span<const Tap> block(taps.data(), static_cast<std::size_t>(n));
         const int r = image.r, g = image.g, b = image.b, a = image.a;
         if (r == 0 && g == 1 && b == 2 && a == 3)
-            alphaAnd &=
-                ResampleColumns(image, key, FixedLayout<0, 1, 2, 3>{}, block, x0, out, pitch);
+            alphaAnd &= ResampleFixed(image, key, FixedLayout<0, 1, 2, 3>{}, block, x0, out, pitch);
         else if (r == 2 && g == 1 && b == 0 && a == 3)
-            alphaAnd &=
-                ResampleColumns(image, key, FixedLayout<2, 1, 0, 3>{}, block, x0, out, pitch);
+            alphaAnd &= ResampleFixed(image, key, FixedLayout<2, 1, 0, 3>{}, block, x0, out, pitch);
         else if (r == 2 && g == 1 && b == 0 && a < 0)
             alphaAnd &=
-                ResampleColumns(image, key, FixedLayout<2, 1, 0, -1>{}, block, x0, out, pitch);
+                ResampleFixed(image, key, FixedLayout<2, 1, 0, -1>{}, block, x0, out, pitch);
         else
             alphaAnd &= ResampleColumns(image, key, AnyLayout{r, g, b, a}, block, x0, out, pitch);
     }

@@ -82,6 +82,11 @@ class ScaledCopies {
     /// same picture drawn with another tint or alpha (a text and its shadow).
     int resamples() const { return resamples_; }
 
+    /// Writes the picture of `key` sampled from `image` into `out` (ARGB8888 pixels, rows
+    /// `pitch` bytes apart, `key.clipW` x `key.clipH`). Whether every pixel written is opaque.
+    static bool Resample(const PixelSource& image, const ScaledCopyKey& key, std::uint8_t* out,
+                         int pitch);
+
   private:
     struct Entry {
         ScaledCopyKey key;
@@ -95,8 +100,6 @@ class ScaledCopies {
     const Entry* Twin(const ScaledCopyKey& key, const Entry* except) const;
     /// Copies `twin`'s picture into `out`; false when it cannot be read.
     static bool CopyFrom(const Entry& twin, const ScaledCopyKey& key, std::uint8_t* out, int pitch);
-    static bool Resample(const PixelSource& image, const ScaledCopyKey& key, std::uint8_t* out,
-                         int pitch);
 
     /// In place, so a texture's first copy does not allocate a list.
     std::array<Entry, kMaxCopies> entries_{};
