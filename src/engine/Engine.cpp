@@ -133,6 +133,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
                                              options_.height, "Parbounce");
     if (!options_.headless && store_->GetInt(kFullscreenKey) == 1) render_->SetFullscreen(true);
     renderAssets_ = std::make_unique<RenderAssets>(log_, *resources_, *workers_);
+    render_->SetWorkers(workers_.get());
     textRenderer_ = std::make_unique<TextRenderer>(log_, PARBOUNCE_FONT_PATH);
     screenCapture_ = std::make_unique<ScreenCapture>(log_, *render_, app_->persistentDataPath());
     screenWidth_ = render_->width();
@@ -315,6 +316,15 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
     // drawn frames in a row were equal, the next is listed first and drawn only if it differs.
     renderAssets_->ReportDecodeFailures();
     bool draw = !options_.noRender && !time_.paused();
+    if (draw && renderAssets_->decoding()) {
+        // Pictures still decode (the first frames): what the frame needs that is ready (its
+        // texts, the decoded pictures' renderer copies) is made first, while they finish.
+        render_->SetProbing(true);
+        render_->SetPreparing(true);
+        DrawScene(scene);
+        render_->SetPreparing(false);
+        render_->SetProbing(false);
+    }
     bool skip = false;
     if (draw && resting_ && !damaged_) {
         render_->SetProbing(true);

@@ -66,6 +66,37 @@ void WorkerPool::Post(std::function<void()> run, std::function<void()> cancel, b
     wake_.notify_one();
 }
 
+void WorkerPool::ParallelFor(int count, void (*call)(void*, int), void* body) {
+    if (count <= 0) return;
+    std::unique_lock one(fanoutMutex_, std::defer_lock);
+    if (count == 1 || threadCount_ == 0 || !one.try_lock()) {
+        // One item, no workers, or a fan-out under way on another thread: all of it here.
+        for (int i = 0; i < count; ++i) call(body, i);
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        fanout_.call = call;
+        fanout_.body = body;
+        fanout_.count = count;
+        fanout_.next.store(0);
+        fanning_ = true;
+    }
+    wake_.notify_all();
+    RunItems();
+    std::unique_lock lock(mutex_);
+    // Every item is taken; those taken by workers end before the fan-out is closed.
+    helpersLeft_.wait(lock, [&] { return helpers_ == 0; });
+    fanning_ = false;
+    lock.unlock();
+    helpersLeft_.notify_all();
+}
+
+void WorkerPool::RunItems() {
+    for (int i = fanout_.next.fetch_add(1); i < fanout_.count; i = fanout_.next.fetch_add(1))
+        fanout_.call(fanout_.body, i);
+}
+
 void WorkerPool::Work() {
     bool worked = false;
     for (;;) {
@@ -83,8 +114,18 @@ void WorkerPool::Work() {
                 worked = false;
                 lock.lock();
             }
-            wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+            wake_.wait(lock, [&] { return stopping_ || !jobs_.empty() || fanning_; });
             if (stopping_) break;
+            if (fanning_) {
+                ++helpers_;
+                lock.unlock();
+                RunItems();
+                lock.lock();
+                if (--helpers_ == 0) helpersLeft_.notify_all();
+                // Closed by its caller once the items are all taken; not joined again.
+                helpersLeft_.wait(lock, [&] { return !fanning_ || stopping_; });
+                continue;
+            }
             job = std::move(jobs_.front());
             jobs_.pop_front();
             if (urgentQueued_ > 0) --urgentQueued_;

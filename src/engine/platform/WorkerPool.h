@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace pb {
@@ -35,6 +36,8 @@ class Pending {
         std::lock_guard lock(mutex_);
         return done_;
     }
+    /// Whether a worker (or a taker) has started the job, or it was cancelled.
+    bool started() const { return claimed_.load(); }
     /// What a finished job threw, as text; empty while it runs and after a success.
     std::string failure() const {
         std::lock_guard lock(mutex_);
@@ -122,6 +125,17 @@ class WorkerPool {
         return result;
     }
 
+    /// Calls `body(i)` for every i in [0, count), on this thread and on the workers that are
+    /// idle (none are started for it), and returns once every call has returned. The calls
+    /// must not depend on each other's order. Allocates nothing.
+    template <typename F>
+    void ParallelFor(int count, F&& body) {
+        using Body = std::remove_reference_t<F>;
+        ParallelFor(
+            count, [](void* b, int i) { (*static_cast<Body*>(b))(i); },
+            const_cast<void*>(static_cast<const void*>(&body)));
+    }
+
   private:
     struct Job {
         std::function<void()> run;
@@ -129,6 +143,17 @@ class WorkerPool {
     };
     void Post(std::function<void()> run, std::function<void()> cancel, bool urgent);
     void Work();
+    void ParallelFor(int count, void (*call)(void*, int), void* body);
+    /// Takes and runs items of the fan-out until none are left.
+    void RunItems();
+
+    /// The fan-out under way (ParallelFor): its items are claimed by index.
+    struct Fanout {
+        void (*call)(void*, int) = nullptr;
+        void* body = nullptr;
+        int count = 0;
+        std::atomic<int> next{0};
+    };
 
     const int threadCount_;
     std::mutex mutex_;
@@ -137,6 +162,11 @@ class WorkerPool {
     std::size_t urgentQueued_ = 0;  // the urgent jobs at the front of jobs_
     bool stopping_ = false;
     std::vector<std::thread> threads_;
+    Fanout fanout_;
+    bool fanning_ = false;    // a fan-out is open for workers to join
+    int helpers_ = 0;         // workers inside the open fan-out
+    std::mutex fanoutMutex_;  // one fan-out at a time
+    std::condition_variable helpersLeft_;
 };
 
 }  // namespace pb

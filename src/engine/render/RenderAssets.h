@@ -31,6 +31,8 @@ class RenderAssets {
     /// Writes an error line for every picture whose decode has failed since the last call.
     /// Cheap once every picture is decoded; the engine calls it every frame.
     void ReportDecodeFailures();
+    /// Whether pictures were still being decoded at the last ReportDecodeFailures.
+    bool decoding() const { return !decoding_.empty(); }
     /// The whole texture as a sprite: centre pivot, 100 pixels a unit.
     std::shared_ptr<Sprite> LoadSprite(std::string_view name);
     /// "Grass" → Materials/Grass.json: { "color": ..., "texture": "Textures/grass" }.

@@ -3,9 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <span>
+
+#include "engine/platform/WorkerPool.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -49,7 +52,7 @@ ScaledCopies::Copy ScaledCopies::Find(const ScaledCopyKey& key) {
 }
 
 ScaledCopies::Copy ScaledCopies::Make(SDL_Renderer* renderer, const PixelSource& image,
-                                      const ScaledCopyKey& key) {
+                                      const ScaledCopyKey& key, WorkerPool* workers) {
     if (image.empty() || key.clipW <= 0 || key.clipH <= 0) return {};
 
     // A free slot, else the least recently used one.
@@ -83,7 +86,7 @@ ScaledCopies::Copy ScaledCopies::Make(SDL_Renderer* renderer, const PixelSource&
     if (twin && CopyFrom(*twin, key, static_cast<std::uint8_t*>(pixels), pitch)) {
         slot->opaque = twin->opaque;
     } else {
-        slot->opaque = Resample(image, key, static_cast<std::uint8_t*>(pixels), pitch);
+        slot->opaque = Resample(image, key, static_cast<std::uint8_t*>(pixels), pitch, workers);
         ++resamples_;
     }
     SDL_UnlockTexture(slot->texture);
@@ -262,7 +265,25 @@ std::uint32_t ResampleFixed(const PixelSource& image, const ScaledCopyKey& key, 
 }  // namespace
 
 bool ScaledCopies::Resample(const PixelSource& image, const ScaledCopyKey& key, std::uint8_t* out,
-                            int pitch) {
+                            int pitch, WorkerPool* workers) {
+    if (!workers || static_cast<long long>(key.clipW) * key.clipH < kBandedPixels)
+        return ResampleRows(image, key, out, pitch);
+    // Every row is sampled on its own, so a band of rows is the same key clipped to it.
+    const int bands = (key.clipH + kBandRows - 1) / kBandRows;
+    std::atomic<bool> opaque{true};
+    workers->ParallelFor(bands, [&](int i) {
+        ScaledCopyKey band = key;
+        band.clipY = key.clipY + i * kBandRows;
+        band.clipH = std::min(kBandRows, key.clipH - i * kBandRows);
+        if (!ResampleRows(image, band, out + static_cast<std::ptrdiff_t>(i) * kBandRows * pitch,
+                          pitch))
+            opaque.store(false, std::memory_order_relaxed);
+    });
+    return opaque.load();
+}
+
+bool ScaledCopies::ResampleRows(const PixelSource& image, const ScaledCopyKey& key,
+                                std::uint8_t* out, int pitch) {
     const int tw = image.width;
     // Texel coordinate of a pixel centre: the rectangle's edges map to u0..u1 and v0..v1.
     const float du = (key.u1 - key.u0) * static_cast<float>(tw) / static_cast<float>(key.width);

@@ -14,6 +14,8 @@ struct SDL_Texture;
 
 namespace pb {
 
+class WorkerPool;
+
 /// What part of the texture is shown at which size. `u0`, `v0` (texture coordinates, v = 0 at
 /// the top row) land on the left and top edges of the `width` x `height` rectangle, `u1`,
 /// `v1` on the right and bottom ones (u1 < u0 mirrors). Only the part `clipX`, `clipY`,
@@ -68,8 +70,10 @@ class ScaledCopies {
     }
     /// The copy for `key` if one is made and up to date.
     Copy Find(const ScaledCopyKey& key);
-    /// Makes the copy for `key` from `source` (after Find found none).
-    Copy Make(SDL_Renderer* renderer, const PixelSource& source, const ScaledCopyKey& key);
+    /// Makes the copy for `key` from `source` (after Find found none); a large one is resampled
+    /// in bands on `workers` too, when given.
+    Copy Make(SDL_Renderer* renderer, const PixelSource& source, const ScaledCopyKey& key,
+              WorkerPool* workers = nullptr);
     /// The pictures are out of date (the texture's pixels changed); their storage is kept.
     void Invalidate();
     /// Destroys the SDL textures; call only while their renderer lives.
@@ -83,9 +87,13 @@ class ScaledCopies {
     int resamples() const { return resamples_; }
 
     /// Writes the picture of `key` sampled from `image` into `out` (ARGB8888 pixels, rows
-    /// `pitch` bytes apart, `key.clipW` x `key.clipH`). Whether every pixel written is opaque.
+    /// `pitch` bytes apart, `key.clipW` x `key.clipH`), one band of rows per item on
+    /// `workers` when given and the copy is large. Whether every pixel written is opaque.
     static bool Resample(const PixelSource& image, const ScaledCopyKey& key, std::uint8_t* out,
-                         int pitch);
+                         int pitch, WorkerPool* workers = nullptr);
+    /// Copies of at least this many pixels are resampled in bands (on workers when given).
+    static constexpr int kBandedPixels = 128 * 1024;
+    static constexpr int kBandRows = 32;
 
   private:
     struct Entry {
@@ -100,6 +108,9 @@ class ScaledCopies {
     const Entry* Twin(const ScaledCopyKey& key, const Entry* except) const;
     /// Copies `twin`'s picture into `out`; false when it cannot be read.
     static bool CopyFrom(const Entry& twin, const ScaledCopyKey& key, std::uint8_t* out, int pitch);
+    /// Resample's rows, on the calling thread.
+    static bool ResampleRows(const PixelSource& image, const ScaledCopyKey& key, std::uint8_t* out,
+                             int pitch);
 
     /// In place, so a texture's first copy does not allocate a list.
     std::array<Entry, kMaxCopies> entries_{};

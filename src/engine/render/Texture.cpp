@@ -230,6 +230,11 @@ SDL_Texture* Texture::NativeFor(RenderDevice& device, bool blend) {
     return native_;
 }
 
+bool Texture::PrepareFor(RenderDevice& device) {
+    if (pending_ && pending_->started() && !pending_->done()) return false;
+    return NativeFor(device) != nullptr;
+}
+
 ScaledCopies::Copy Texture::ScaledFor(RenderDevice& device, const ScaledCopyKey& key) {
     Resolve();
     if (image_.empty()) return {};
@@ -237,13 +242,14 @@ ScaledCopies::Copy Texture::ScaledFor(RenderDevice& device, const ScaledCopyKey&
     if (ScaledCopies::Copy copy = scaled_.Find(key); copy.texture) return copy;
     if (!holdsPixels()) {
         if (PixelSource source = LockNative(); !source.empty()) {
-            ScaledCopies::Copy copy = scaled_.Make(device.renderer(), source, key);
+            ScaledCopies::Copy copy =
+                scaled_.Make(device.renderer(), source, key, device.workers());
             UnlockNative();
             return copy;
         }
         if (!RestorePixels()) return {};
     }
-    return scaled_.Make(device.renderer(), PixelSource::Of(image_), key);
+    return scaled_.Make(device.renderer(), PixelSource::Of(image_), key, device.workers());
 }
 
 }  // namespace pb

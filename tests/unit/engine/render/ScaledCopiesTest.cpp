@@ -1,6 +1,7 @@
 // Resampled copies must hold exactly the bilinear (or nearest) samples of their source, pixel
 // for pixel, whichever of the resampler's paths (whole pixels at once for the common layouts,
-// channel by channel for the others) made them: the golden images depend on every byte.
+// channel by channel for the others, large copies band by band on workers) made them: the
+// golden images depend on every byte.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/WorkerPool.h"
 #include "engine/render/ScaledCopies.h"
 
 namespace pb {
@@ -69,12 +71,13 @@ std::uint32_t Expected(const PixelSource& s, const ScaledCopyKey& k, int x, int 
 }
 
 /// Resamples `key` and compares every pixel (as 0xAARRGGBB words) with the expected sample.
-void Check(const PixelSource& source, const ScaledCopyKey& key, const std::string& what) {
+void Check(const PixelSource& source, const ScaledCopyKey& key, const std::string& what,
+           WorkerPool* workers = nullptr) {
     // Rows a little longer than the copy: nothing may be written past its width.
     const int pitch = key.clipW * 4 + 12;
     constexpr std::uint8_t kUntouched = 0xa5;
     std::vector<std::uint8_t> out(static_cast<std::size_t>(pitch) * key.clipH, kUntouched);
-    const bool opaque = ScaledCopies::Resample(source, key, out.data(), pitch);
+    const bool opaque = ScaledCopies::Resample(source, key, out.data(), pitch, workers);
     int wrong = 0;
     bool allOpaque = true;
     for (int y = 0; y < key.clipH; ++y) {
@@ -124,11 +127,21 @@ TEST(ScaledCopies, EveryPathHoldsExactlyTheSamplesOfItsSource) {
         {"texel for pixel", key(0, 0, 1, 1, 64, 48)},
         {"nearest texel", key(0.2f, 0, 1, 0.7f, 150, 77, true)},
     };
+    // Large copies go in bands of rows, the last one short, on the workers and here.
+    ScaledCopyKey banded = key(0.05f, 0, 0.95f, 1, 617, 333);
+    ASSERT_GE(banded.clipW * banded.clipH, ScaledCopies::kBandedPixels);
+    ASSERT_NE(banded.clipH % ScaledCopies::kBandRows, 0);
+    ScaledCopyKey bandedClip = banded;
+    bandedClip.width = 900, bandedClip.clipX = 40, bandedClip.clipY = 11;
+    const Case large[] = {{"large, in bands", banded}, {"large, in bands, clipped", bandedClip}};
+    WorkerPool workers(3);
     const int w = 64, h = 48;
     for (const Layout& layout : layouts) {
         std::vector<std::uint8_t> bytes = MakeSource(w, h, 7);
         PixelSource source{bytes.data(), w, h, w * 4, layout.r, layout.g, layout.b, layout.a};
         for (const Case& c : cases) Check(source, c.key, std::string(layout.name) + ", " + c.name);
+        for (const Case& c : large)
+            Check(source, c.key, std::string(layout.name) + ", " + c.name, &workers);
     }
 }
 

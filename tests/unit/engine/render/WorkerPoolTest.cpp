@@ -1,23 +1,31 @@
 // Loading work on worker threads: the same results as in place, errors thrown where the result
 // is taken, a pool that goes away with jobs still queued neither hangs nor leaves anyone
 // waiting, and a picture whose data are damaged past its header reported once, drawn as nothing.
+// A fan-out (ParallelFor) runs every item once, on idle workers too, and allocates nothing.
+// Preparing a frame's pictures never waits for one a worker is decoding, decodes one no worker
+// has started exactly once, and a frame drawn while its pictures decode looks as one after.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "MallocCounter.h"
 #include "RenderTestScene.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/WorkerPool.h"
 #include "engine/render/RenderAssets.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/ContentError.h"
 #include "support/TestSupport.h"
@@ -144,6 +152,182 @@ TEST(WorkerPool, TakingAJobNoWorkerHasStartedRunsItHereInsteadOfWaiting) {
     // The worker is still held: taking the queued job runs it on this thread.
     EXPECT_EQ(queued->Take(), std::this_thread::get_id());
     EXPECT_NE(hold.Release(), std::this_thread::get_id());
+}
+
+/// Starts the `threads` workers of `pool` and returns once they are all idle. Workers start as
+/// jobs queue up, so jobs that each wait for every worker to have arrived are posted until
+/// they have.
+void StartWorkers(WorkerPool& pool, int threads) {
+    std::mutex mutex;
+    std::set<std::thread::id> arrived;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto wait = [&] {
+        {
+            std::lock_guard lock(mutex);
+            arrived.insert(std::this_thread::get_id());
+        }
+        for (;;) {
+            {
+                std::lock_guard lock(mutex);
+                if (static_cast<int>(arrived.size()) >= threads) return 0;
+            }
+            if (std::chrono::steady_clock::now() > until) return 0;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    };
+    std::vector<std::shared_ptr<Pending<int>>> jobs;
+    for (int i = 0; i < 4 * threads; ++i) jobs.push_back(pool.Run(wait));
+    for (auto& j : jobs)
+        while (!j->done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(static_cast<int>(arrived.size()), threads);
+}
+
+TEST(WorkerPool, AFanOutRunsEveryItemOnceAndReturnsWhenAllHaveEnded) {
+    for (int threads : {0, 1, 3}) {
+        WorkerPool pool(threads);
+        StartWorkers(pool, threads);
+        for (int count : {0, 1, 7, 300}) {
+            SCOPED_TRACE(std::to_string(threads) + " workers, " + std::to_string(count) + " items");
+            std::vector<std::atomic<int>> calls(static_cast<std::size_t>(count));
+            std::atomic<int> ended{0};
+            pool.ParallelFor(count, [&](int i) {
+                calls[static_cast<std::size_t>(i)].fetch_add(1);
+                if (i % 5 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+                ended.fetch_add(1);
+            });
+            EXPECT_EQ(ended.load(), count) << "returned before every item ended";
+            for (int i = 0; i < count; ++i)
+                EXPECT_EQ(calls[static_cast<std::size_t>(i)].load(), 1) << "item " << i;
+        }
+    }
+}
+
+TEST(WorkerPool, IdleWorkersTakeItemsOfAFanOut) {
+    WorkerPool pool(3);
+    StartWorkers(pool, 3);
+    std::mutex mutex;
+    std::set<std::thread::id> seen;
+    // Each item waits (a while at most) for a second thread to take one: only the workers can.
+    pool.ParallelFor(8, [&](int) {
+        {
+            std::lock_guard lock(mutex);
+            seen.insert(std::this_thread::get_id());
+        }
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (;;) {
+            {
+                std::lock_guard lock(mutex);
+                if (seen.size() > 1) return;
+            }
+            if (std::chrono::steady_clock::now() > until) return;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    EXPECT_GT(seen.size(), 1u);
+}
+
+TEST(WorkerPool, AFanOutWhileTheWorkersAreBusyIsDoneByTheCaller) {
+    WorkerPool pool(1);
+    Hold hold(pool);
+    std::atomic<int> here{0};
+    const std::thread::id caller = std::this_thread::get_id();
+    pool.ParallelFor(40, [&](int) {
+        if (std::this_thread::get_id() == caller) here.fetch_add(1);
+    });
+    EXPECT_EQ(here.load(), 40);
+    // The jobs queued before and after it still run.
+    auto after = pool.Run([] { return 5; });
+    hold.Release();
+    EXPECT_EQ(after->Take(), 5);
+}
+
+TEST(WorkerPool, AFanOutAllocatesNothing) {
+    ASSERT_TRUE(alloc::Counting());
+    WorkerPool pool(3);
+    StartWorkers(pool, 3);
+    std::atomic<long long> sum{0};
+    auto body = [&](int i) { sum.fetch_add(i); };
+    pool.ParallelFor(64, body);  // warm: whatever a first wait sets up
+    const long long before = alloc::Count();
+    for (int round = 0; round < 20; ++round) pool.ParallelFor(64, body);
+    EXPECT_EQ(alloc::Count() - before, 0);
+    EXPECT_EQ(sum.load(), 21 * (63 * 64 / 2));
+}
+
+const Color32 kPicture{200, 60, 30, 255};
+
+TEST(WorkerPool, PreparingAPictureAWorkerIsDecodingDoesNotWaitAndItDrawsOnceDecoded) {
+    test::RenderTestScene t;
+    WorkerPool pool(1);
+    std::promise<void> go;
+    std::shared_future<void> released = go.get_future().share();
+    std::atomic<bool> started{false};
+    auto pending = pool.Run([&, released] {
+        started = true;
+        released.wait();
+        return RgbaImage(16, 16, kPicture);
+    });
+    while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto texture = std::make_shared<Texture>(16, 16, "Textures/slow", "", pending);
+
+    EXPECT_FALSE(texture->PrepareFor(t.engine().render()));
+    EXPECT_FALSE(pending->done()) << "returned while the decode still runs";
+    go.set_value();
+    t.AddQuad("Quad", {0, 0, 0}, 2, std::make_shared<Material>("m", Color::White(), texture));
+    RgbaImage shot = t.Render();
+    EXPECT_EQ(shot.At(160, 90), kPicture);
+}
+
+TEST(WorkerPool, PreparingAPictureNoWorkerHasStartedDecodesItHereOnce) {
+    test::RenderTestScene t;
+    WorkerPool pool(1);
+    Hold hold(pool);
+    std::atomic<int> runs{0};
+    std::thread::id ranOn;
+    auto pending = pool.Run([&] {
+        ++runs;
+        ranOn = std::this_thread::get_id();
+        return RgbaImage(16, 16, kPicture);
+    });
+    auto texture = std::make_shared<Texture>(16, 16, "Textures/queued", "", pending);
+
+    EXPECT_TRUE(texture->PrepareFor(t.engine().render()));
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    hold.Release();
+    // The worker reaches the job's place in the queue, then the next job: it skips the first.
+    auto next = pool.Run([] { return 0; });
+    while (!next->done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(runs.load(), 1);
+    t.AddQuad("Quad", {0, 0, 0}, 2, std::make_shared<Material>("m", Color::White(), texture));
+    EXPECT_EQ(t.Render().At(160, 90), kPicture);
+}
+
+TEST(WorkerPool, AFrameDrawnWhileItsPicturesDecodeLooksAsTheNextOne) {
+    // Large noisy pictures take a while to decode: the first frame finds them still decoding
+    // (and prepares what it can first), the second all decoded.
+    test::RenderTestScene t;
+    RenderAssets& assets = t.engine().renderAssets();
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "Textures/noise" + std::to_string(i);
+        t.WriteTexture(name + ".png", Noise(400, 300, static_cast<unsigned>(i + 1)));
+        std::shared_ptr<Texture> texture = assets.LoadTexture(name);
+        ASSERT_TRUE(texture);
+        t.AddQuad(name, {-5.0f + 2.0f * static_cast<float>(i), 0, 0}, 1.6f,
+                  std::make_shared<Material>(name, Color::White(), texture), i);
+    }
+    t.engine().RunFrame(t.scene(), nullptr);
+    RgbaImage first = t.engine().render().ReadPixels();
+    t.engine().RunFrame(t.scene(), nullptr);
+    assets.ReportDecodeFailures();
+    EXPECT_FALSE(assets.decoding());
+    RgbaImage second = t.engine().render().ReadPixels();
+    ASSERT_EQ(first.width, second.width);
+    EXPECT_TRUE(first.pixels == second.pixels);
+    // And every picture is there.
+    for (int i = 0; i < 6; ++i) {
+        const int x = 160 + static_cast<int>((-5.0f + 2.0f * static_cast<float>(i)) * 18.0f);
+        EXPECT_NE(first.At(x, 90), first.At(2, 2)) << "picture " << i;
+    }
 }
 
 TEST(WorkerPool, JobsStillQueuedWhenItGoesAreCancelledNotLeftWaiting) {
