@@ -34,6 +34,7 @@ WorkerPool::~WorkerPool() {
         cancelled.swap(jobs_);
     }
     wake_.notify_all();
+    helpersLeft_.notify_all();
     for (std::thread& t : threads_) t.join();
     for (Job& job : cancelled) job.cancel();
 }
