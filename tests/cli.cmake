@@ -176,3 +176,21 @@ parbounce_cli_test(cli_input_folder
 parbounce_cli_test(cli_input_device
   ARGS --headless --frames 5 --data-dir ${PARBOUNCE_TEST_OUTPUT}/cli-input-device --input /dev/zero
   CHECKS -DEXPECT_STATUS=2 "-DEXPECT_STDERR=/dev/zero: cannot read the input file \\(not a regular file\\)")
+
+# Audio: a machine without SDL2_mixer (the library's name pointed at one that does not exist)
+# gets one error line saying so, and the game plays on silent.
+parbounce_cli_test(cli_without_the_mixer_library
+  ARGS --headless --frames 90 --data-dir ${PARBOUNCE_TEST_OUTPUT}/cli-no-mixer
+       --input ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/input/shot.txt
+  CHECKS -DEXPECT_STATUS=0 -DCLEAN_DIR=${PARBOUNCE_TEST_OUTPUT}/cli-no-mixer
+         "-DEXPECT_STDERR=\\[error\\] no audio: SDL2_mixer cannot be loaded: libSDL2_mixer-none\\.so"
+         "-DEXPECT_STDERR_ONCE=\\[error\\]")
+set_tests_properties(cli_without_the_mixer_library PROPERTIES
+  ENVIRONMENT "${PARBOUNCE_TEST_ENV};PARBOUNCE_MIXER_LIBRARY=libSDL2_mixer-none.so")
+parbounce_cli_test(cli_mixer_library_name_is_no_path
+  ARGS --headless --frames 5 --data-dir ${PARBOUNCE_TEST_OUTPUT}/cli-mixer-path
+  CHECKS -DEXPECT_STATUS=0 -DCLEAN_DIR=${PARBOUNCE_TEST_OUTPUT}/cli-mixer-path
+         "-DEXPECT_STDERR=\\[error\\] no audio: PARBOUNCE_MIXER_LIBRARY must be a library file name, not \"/usr/lib/x86_64-linux-gnu/libSDL2_mixer-2.0.so.0\""
+         "-DEXPECT_STDERR_ONCE=\\[error\\]")
+set_tests_properties(cli_mixer_library_name_is_no_path PROPERTIES
+  ENVIRONMENT "${PARBOUNCE_TEST_ENV};PARBOUNCE_MIXER_LIBRARY=/usr/lib/x86_64-linux-gnu/libSDL2_mixer-2.0.so.0")

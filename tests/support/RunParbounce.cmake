@@ -1,6 +1,7 @@
 # Runs parbounce and checks its exit status, its output and the files it leaves.
 #   cmake -DCOMMAND="prog;args..." -DEXPECT_STATUS=n
-#         [-DEXPECT_STDOUT=regex] [-DEXPECT_STDERR=regex] [-DCLEAN_DIR=dir]
+#         [-DEXPECT_STDOUT=regex] [-DEXPECT_STDERR=regex] [-DEXPECT_STDERR_ONCE=regex]
+#         [-DCLEAN_DIR=dir]
 #         [-DPREFS_DIR=dir] [-DEXPECT_FILE=path -DEXPECT_FILE_TEXT=regex]
 #         [-DSTDOUT_QUOTED_IN=file]
 #         -P RunParbounce.cmake
@@ -21,6 +22,13 @@ if(DEFINED EXPECT_STDOUT AND NOT out MATCHES "${EXPECT_STDOUT}")
 endif()
 if(DEFINED EXPECT_STDERR AND NOT err MATCHES "${EXPECT_STDERR}")
   message(FATAL_ERROR "stderr does not match \"${EXPECT_STDERR}\":\n${err}")
+endif()
+if(DEFINED EXPECT_STDERR_ONCE)
+  string(REGEX MATCHALL "${EXPECT_STDERR_ONCE}" found "${err}")
+  list(LENGTH found count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "stderr matches \"${EXPECT_STDERR_ONCE}\" ${count} times, not once:\n${err}")
+  endif()
 endif()
 if(STDOUT_QUOTED_IN)
   file(READ "${STDOUT_QUOTED_IN}" quoting)

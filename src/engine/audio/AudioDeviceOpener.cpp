@@ -37,7 +37,7 @@ void AudioDeviceOpener::OpenDevice() {
     std::string error;
     auto mixer = MixerLibrary::Open(&error);
     if (!mixer) {
-        result_.warning = "no audio: " + error;
+        if (!error.empty()) result_.error = "no audio: " + error;
         return;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

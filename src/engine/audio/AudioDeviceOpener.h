@@ -35,8 +35,9 @@ class AudioDeviceOpener {
         /// The mixer with its device open; null when there is no device.
         std::shared_ptr<const MixerLibrary> mixer;
         int bytesPerSecond = 0;
-        /// Why there is no device (one line for the log); empty when it opened.
-        std::string warning;
+        /// Why there is no device (one line for the log); empty when it opened. An error when
+        /// the game is installed without the mixer, a warning when the machine has no device.
+        std::string error, warning;
         /// In the order asked for; the receiver owns their chunks.
         std::vector<Clip> clips;
         /// From the start of the opening until the device was open (or failed).

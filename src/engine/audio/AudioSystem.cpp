@@ -65,6 +65,7 @@ void AudioSystem::Settle() {
     opener_.reset();
     mixer_ = std::move(opened.mixer);
     bytesPerSecond_ = opened.bytesPerSecond;
+    if (!opened.error.empty()) log_.Error(opened.error);
     if (!opened.warning.empty()) log_.Warning(opened.warning);
 
     int decoded = 0;
@@ -104,11 +105,12 @@ void AudioSystem::Settle() {
     char line[160];
     if (mixer_)
         std::snprintf(line, sizeof line,
-                      "audio device open after %.1f ms on its own thread (%d sounds decoded "
-                      "there, %d plays kept for it)",
+                      "audio device opened in %.1f ms (%d sounds decoded on its thread, %d "
+                      "plays kept until it was open)",
                       opened.openMilliseconds, decoded, earlyPlays_);
     else
-        std::snprintf(line, sizeof line, "audio silent after %.1f ms (%d plays kept for it)",
+        std::snprintf(line, sizeof line,
+                      "no audio device after %.1f ms (%d plays kept for it, now silent)",
                       opened.openMilliseconds, earlyPlays_);
     log_.Debug(line);
 }

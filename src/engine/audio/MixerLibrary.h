@@ -12,8 +12,9 @@ namespace pb {
 
 class MixerLibrary {
   public:
-    /// The library and every function the audio code calls; null, with the reason in `error`,
-    /// when it cannot be had. Set up once per process and kept; safe to call from any thread.
+    /// The library and every function the audio code calls; null when it cannot be had, with
+    /// the reason in `error` for the first caller only (later ones leave it as it is). Set up
+    /// once per process and kept; safe to call from any thread.
     static std::shared_ptr<const MixerLibrary> Open(std::string* error);
     /// What an earlier Open found; null when none was made or it failed. Never loads anything.
     static std::shared_ptr<const MixerLibrary> Loaded();

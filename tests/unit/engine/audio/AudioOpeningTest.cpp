@@ -104,7 +104,8 @@ TEST_F(AudioOpening, ClipsAskedForMeanwhileAreDecodedOnItsThreadAndKeptPlaysStar
     EXPECT_EQ(capture.Count(LogLevel::Error), 2);
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "cannot decode the sound"));
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "bad.wav"));
-    EXPECT_TRUE(capture.Contains(LogLevel::Debug, "(2 sounds decoded there, 3 plays kept for it)"));
+    EXPECT_TRUE(capture.Contains(
+        LogLevel::Debug, "(2 sounds decoded on its thread, 3 plays kept until it was open)"));
 
     // The kept music plays on its channel at the volume set meanwhile; the halted and the
     // undecodable ones are not started.
@@ -186,7 +187,8 @@ TEST_F(AudioOpening, EndingWhileItOpensWaitsOnlyForTheDeviceAndClosesIt) {
                     << "after LeaveOpen plays are silent";
             }
         }
-        EXPECT_TRUE(capture.Contains(LogLevel::Debug, "(0 sounds decoded there, 1 plays kept"))
+        EXPECT_TRUE(
+            capture.Contains(LogLevel::Debug, "(0 sounds decoded on its thread, 1 plays kept"))
             << "the queue is dropped";
         EXPECT_EQ(capture.Count(LogLevel::Error), 0);
         EXPECT_EQ(AudioSystem::DeviceOpen(), c.leaveOpen);
