@@ -316,15 +316,6 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
     // drawn frames in a row were equal, the next is listed first and drawn only if it differs.
     renderAssets_->ReportDecodeFailures();
     bool draw = !options_.noRender && !time_.paused();
-    if (draw && renderAssets_->decoding()) {
-        // Pictures still decode (the first frames): what the frame needs that is ready (its
-        // texts, the decoded pictures' renderer copies) is made first, while they finish.
-        render_->SetProbing(true);
-        render_->SetPreparing(true);
-        DrawScene(scene);
-        render_->SetPreparing(false);
-        render_->SetProbing(false);
-    }
     bool skip = false;
     if (draw && resting_ && !damaged_) {
         render_->SetProbing(true);

@@ -36,8 +36,6 @@ class Pending {
         std::lock_guard lock(mutex_);
         return done_;
     }
-    /// Whether a worker (or a taker) has started the job, or it was cancelled.
-    bool started() const { return claimed_.load(); }
     /// What a finished job threw, as text; empty while it runs and after a success.
     std::string failure() const {
         std::lock_guard lock(mutex_);

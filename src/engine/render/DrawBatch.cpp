@@ -299,10 +299,7 @@ void DrawBatch::AddMesh(const ScreenMapping& m, const Mesh& mesh, Texture* textu
     list.AddMesh(mesh);
     list.AddTexture(texture);
     list.Add(tint);
-    if (device_->probing()) {
-        if (device_->Prepare(texture) && !texture->opaque()) device_->PrepareScratch();
-        return;
-    }
+    if (device_->probing()) return;
     const auto& verts = mesh.vertices();
     const auto& uv = mesh.uv();
     const auto& colors = mesh.colors();
@@ -346,10 +343,7 @@ void DrawBatch::AddRect(const ScreenMapping& m, Vec2 min, Vec2 max, Vec2 uvMin, 
     list.Add(corners);
     list.AddTexture(texture);
     list.Add(tint);
-    if (device_->probing()) {
-        device_->Prepare(texture);
-        return;
-    }
+    if (device_->probing()) return;
     if (texture && AxisAligned(m) &&
         BlitRect(*texture, m.Apply({min.x, max.y, 0}), m.Apply({max.x, min.y, 0}), uvMin, uvMax,
                  ToColor32(tint)))

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/platform/Log.h"
-#include "engine/render/Texture.h"
 
 namespace pb {
 
@@ -54,10 +53,6 @@ RenderDevice::RenderDevice(Log& log, bool headless, int width, int height, const
 std::uint32_t RenderDevice::textureFormat(bool opaque) const {
     if (!software_) return static_cast<std::uint32_t>(SDL_PIXELFORMAT_RGBA32);
     return opaque ? screenFormat_ : static_cast<std::uint32_t>(SDL_PIXELFORMAT_ARGB8888);
-}
-
-bool RenderDevice::Prepare(Texture* texture) {
-    return preparing_ && texture && texture->PrepareFor(*this);
 }
 
 SDL_Texture* RenderDevice::scratchTarget() {

@@ -16,7 +16,6 @@ struct SDL_Texture;
 namespace pb {
 
 class Log;
-class Texture;
 class WorkerPool;
 
 class RenderDevice {
@@ -81,17 +80,6 @@ class RenderDevice {
     /// the drawing.
     WorkerPool* workers() const { return workers_; }
     void SetWorkers(WorkerPool* workers) { workers_ = workers; }
-    /// While on (with probing), draw calls also make what they will need of their textures
-    /// that is ready (Texture::PrepareFor).
-    void SetPreparing(bool on) { preparing_ = on; }
-    /// Called by draw calls while probing with the texture they draw (null for none). Whether
-    /// it was prepared.
-    bool Prepare(Texture* texture);
-    /// Called by mesh draw calls while probing with a translucent texture: software renderer,
-    /// makes the scratch target such a mesh is drawn through.
-    void PrepareScratch() {
-        if (preparing_) scratchTarget();
-    }
     /// Whether the screen keeps its pixels from one frame to the next (the software
     /// renderer's surface), so a frame left undrawn can still be read back.
     bool keepsPixels() const { return software_; }
@@ -110,7 +98,6 @@ class RenderDevice {
     int scratchW_ = 0, scratchH_ = 0;
     bool presented_ = false;
     bool probing_ = false;
-    bool preparing_ = false;
     WorkerPool* workers_ = nullptr;
     DrawList drawList_;
     int width_, height_;

@@ -230,11 +230,6 @@ SDL_Texture* Texture::NativeFor(RenderDevice& device, bool blend) {
     return native_;
 }
 
-bool Texture::PrepareFor(RenderDevice& device) {
-    if (pending_ && pending_->started() && !pending_->done()) return false;
-    return NativeFor(device) != nullptr;
-}
-
 ScaledCopies::Copy Texture::ScaledFor(RenderDevice& device, const ScaledCopyKey& key) {
     Resolve();
     if (image_.empty()) return {};

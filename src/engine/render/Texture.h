@@ -69,11 +69,6 @@ class Texture {
     /// or (`blend` false) to replace it with its pixels, alpha included. Null for an empty
     /// image or when the renderer refuses it (logged by the caller). Owned by this texture.
     SDL_Texture* NativeFor(RenderDevice& device, bool blend = true);
-    /// Makes the renderer's copy now unless the pixels are still being decoded on a worker
-    /// (one no worker has started is decoded here): what a frame needs that is ready is made
-    /// while the rest decodes.
-    /// Whether it is ready now (false while decoding and for an empty picture).
-    bool PrepareFor(RenderDevice& device);
     /// A copy resampled for a 1:1 draw (software renderer), made or reused as needed. Owned by
     /// this texture.
     ScaledCopies::Copy ScaledFor(RenderDevice& device, const ScaledCopyKey& key);

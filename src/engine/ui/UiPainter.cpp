@@ -43,7 +43,6 @@ void UiPainter::Triangles(const UiAffine& toScreen, std::span<const UiVertex> ve
     list.AddSpan(vertices);
     list.AddSpan(indices);
     if (device_->probing()) {
-        device_->Prepare(texture);
         ++drawCalls_;
         return;
     }

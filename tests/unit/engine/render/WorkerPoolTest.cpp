@@ -2,8 +2,7 @@
 // is taken, a pool that goes away with jobs still queued neither hangs nor leaves anyone
 // waiting, and a picture whose data are damaged past its header reported once, drawn as nothing.
 // A fan-out (ParallelFor) runs every item once, on idle workers too, and allocates nothing.
-// Preparing a frame's pictures never waits for one a worker is decoding, decodes one no worker
-// has started exactly once, and a frame drawn while its pictures decode looks as one after.
+// A frame drawn while its pictures decode looks as the one after.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +10,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
-#include <future>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -254,57 +252,9 @@ TEST(WorkerPool, AFanOutAllocatesNothing) {
     EXPECT_EQ(sum.load(), 21 * (63 * 64 / 2));
 }
 
-const Color32 kPicture{200, 60, 30, 255};
-
-TEST(WorkerPool, PreparingAPictureAWorkerIsDecodingDoesNotWaitAndItDrawsOnceDecoded) {
-    test::RenderTestScene t;
-    WorkerPool pool(1);
-    std::promise<void> go;
-    std::shared_future<void> released = go.get_future().share();
-    std::atomic<bool> started{false};
-    auto pending = pool.Run([&, released] {
-        started = true;
-        released.wait();
-        return RgbaImage(16, 16, kPicture);
-    });
-    while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    auto texture = std::make_shared<Texture>(16, 16, "Textures/slow", "", pending);
-
-    EXPECT_FALSE(texture->PrepareFor(t.engine().render()));
-    EXPECT_FALSE(pending->done()) << "returned while the decode still runs";
-    go.set_value();
-    t.AddQuad("Quad", {0, 0, 0}, 2, std::make_shared<Material>("m", Color::White(), texture));
-    RgbaImage shot = t.Render();
-    EXPECT_EQ(shot.At(160, 90), kPicture);
-}
-
-TEST(WorkerPool, PreparingAPictureNoWorkerHasStartedDecodesItHereOnce) {
-    test::RenderTestScene t;
-    WorkerPool pool(1);
-    Hold hold(pool);
-    std::atomic<int> runs{0};
-    std::thread::id ranOn;
-    auto pending = pool.Run([&] {
-        ++runs;
-        ranOn = std::this_thread::get_id();
-        return RgbaImage(16, 16, kPicture);
-    });
-    auto texture = std::make_shared<Texture>(16, 16, "Textures/queued", "", pending);
-
-    EXPECT_TRUE(texture->PrepareFor(t.engine().render()));
-    EXPECT_EQ(ranOn, std::this_thread::get_id());
-    hold.Release();
-    // The worker reaches the job's place in the queue, then the next job: it skips the first.
-    auto next = pool.Run([] { return 0; });
-    while (!next->done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(runs.load(), 1);
-    t.AddQuad("Quad", {0, 0, 0}, 2, std::make_shared<Material>("m", Color::White(), texture));
-    EXPECT_EQ(t.Render().At(160, 90), kPicture);
-}
-
 TEST(WorkerPool, AFrameDrawnWhileItsPicturesDecodeLooksAsTheNextOne) {
     // Large noisy pictures take a while to decode: the first frame finds them still decoding
-    // (and prepares what it can first), the second all decoded.
+    // and waits for each where it draws it, the second finds them all decoded.
     test::RenderTestScene t;
     RenderAssets& assets = t.engine().renderAssets();
     for (int i = 0; i < 6; ++i) {
