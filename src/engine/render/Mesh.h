@@ -48,6 +48,16 @@ class Mesh {
         ++revision_;
     }
 
+    /// Sets every array at once, taking the vectors' storage (a mesh read from a file).
+    void Take(std::vector<Vec3> vertices, std::vector<Vec2> uv, std::vector<Color> colors,
+              std::vector<int> triangles) {
+        vertices_ = std::move(vertices);
+        uv_ = std::move(uv);
+        colors_ = std::move(colors);
+        triangles_ = std::move(triangles);
+        ++revision_;
+    }
+
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
     /// Empties every array and keeps their storage.
     void Clear();

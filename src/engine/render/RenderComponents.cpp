@@ -41,18 +41,17 @@ std::shared_ptr<Mesh> ReadMesh(const JsonReader& json) {
     auto mesh = std::make_shared<Mesh>(json.String("name", ""));
     std::vector<Vec3> vertices = json.At("vertices").AsVec3s();
     size_t n = vertices.size();
-    mesh->SetVertices(vertices);
+    std::vector<Vec2> uvs;
     if (auto uv = json.Maybe("uv")) {
-        std::vector<Vec2> values = uv->AsVec2s();
-        if (values.size() != n) uv->Fail("needs one entry per vertex (" + std::to_string(n) + ")");
-        mesh->SetUV(values);
+        uvs = uv->AsVec2s();
+        if (uvs.size() != n) uv->Fail("needs one entry per vertex (" + std::to_string(n) + ")");
     }
+    std::vector<Color> colours;
     if (auto colors = json.Maybe("colors")) {
-        std::vector<Color> values;
-        for (auto& c : colors->Items()) values.push_back(c.AsColor());
-        if (values.size() != n)
+        colours.reserve(colors->Size());
+        for (auto& c : colors->Items()) colours.push_back(c.AsColor());
+        if (colours.size() != n)
             colors->Fail("needs one entry per vertex (" + std::to_string(n) + ")");
-        mesh->SetColors(values);
     }
     JsonReader tris = json.At("triangles");
     std::vector<int> indices = tris.AsInts();
@@ -61,7 +60,7 @@ std::shared_ptr<Mesh> ReadMesh(const JsonReader& json) {
         if (indices[i] < 0 || static_cast<size_t>(indices[i]) >= n)
             tris.At(i).Fail("vertex index out of range (" + std::to_string(n) + " vertices)");
     }
-    mesh->SetTriangles(indices);
+    mesh->Take(std::move(vertices), std::move(uvs), std::move(colours), std::move(indices));
     return mesh;
 }
 

@@ -21,6 +21,69 @@ std::string EscapePointer(std::string_view key) {
 
 constexpr std::string_view kCut = "/...";
 
+// The happy paths of the typed readers: straight from the document, without a reader per
+// element. They accept exactly what the readers accept; on a refusal the reader for the value
+// is made and fails with its path.
+
+bool FloatOf(const JsonDocument& d, std::uint32_t v, float& out) {
+    if (!d.IsNumber(v)) return false;
+    double x = d.number(v);
+    if (!std::isfinite(x) || std::fabs(x) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(x);
+    return true;
+}
+
+bool IntOf(const JsonDocument& d, std::uint32_t v, int& out) {
+    switch (d.kind(v)) {
+        case JsonDocument::Kind::Float: {
+            double x = d.number(v);
+            if (std::floor(x) != x || std::fabs(x) >= 2147483647.0) return false;
+            out = static_cast<int>(x);
+            return true;
+        }
+        case JsonDocument::Kind::Unsigned: {
+            std::uint64_t u = d.unsignedInteger(v);
+            if (u > 2147483647ull) return false;
+            out = static_cast<int>(u);
+            return true;
+        }
+        case JsonDocument::Kind::Integer: {
+            std::int64_t i = d.integer(v);
+            if (i < -2147483648ll || i > 2147483647ll) return false;
+            out = static_cast<int>(i);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+/// An array of `min`..`max` numbers into `out` (missing ones left as they are).
+bool FloatsOf(const JsonDocument& d, std::uint32_t v, std::uint32_t min, std::uint32_t max,
+              float* out) {
+    if (d.kind(v) != JsonDocument::Kind::Array) return false;
+    std::uint32_t n = d.count(v);
+    if (n < min || n > max) return false;
+    std::uint32_t at = d.first(v);
+    for (std::uint32_t i = 0; i < n; ++i, at = d.next(at))
+        if (!FloatOf(d, at, out[i])) return false;
+    return true;
+}
+
+bool Vec2Of(const JsonDocument& d, std::uint32_t v, Vec2& out) {
+    float f[2];
+    if (!FloatsOf(d, v, 2, 2, f)) return false;
+    out = {f[0], f[1]};
+    return true;
+}
+
+bool Vec3Of(const JsonDocument& d, std::uint32_t v, Vec3& out) {
+    float f[3] = {0, 0, 0};
+    if (!FloatsOf(d, v, 2, 3, f)) return false;
+    out = {f[0], f[1], f[2]};
+    return true;
+}
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -188,6 +251,7 @@ void JsonReader::ExpectOnlyKeys(std::initializer_list<std::string_view> allowed)
 }
 
 float JsonReader::AsFloat() const {
+    if (float f; FloatOf(*doc_, value_, f)) return f;
     if (!doc_->IsNumber(value_)) Fail("expected a number, found " + std::string(KindName()));
     double d = doc_->number(value_);
     if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
@@ -196,6 +260,7 @@ float JsonReader::AsFloat() const {
 }
 
 int JsonReader::AsInt() const {
+    if (int i; IntOf(*doc_, value_, i)) return i;
     switch (kind()) {
         case JsonDocument::Kind::Float: {
             double d = doc_->number(value_);
@@ -230,43 +295,54 @@ std::string JsonReader::AsString() const {
     return std::string(doc_->string(value_));
 }
 
-std::vector<float> JsonReader::AsFloats() const {
-    std::vector<float> out;
-    out.reserve(Size());
-    for (auto& item : Items()) out.push_back(item.AsFloat());
+namespace {
+/// Every element of `array` read by `read`; an element it refuses is read by `slow(element
+/// index, document value)`, the reader's own path, which fails naming it.
+template <typename T, typename Read, typename Slow>
+std::vector<T> ReadAll(const JsonDocument& d, std::uint32_t array, std::uint32_t n, Read read,
+                       Slow slow) {
+    std::vector<T> out(n);
+    std::uint32_t at = d.first(array);
+    for (std::uint32_t i = 0; i < n; ++i, at = d.next(at))
+        if (!read(d, at, out[i])) out[i] = slow(i, at);
     return out;
+}
+}  // namespace
+
+std::vector<float> JsonReader::AsFloats() const {
+    return ReadAll<float>(
+        *doc_, value_, ArraySize(), FloatOf,
+        [&](std::uint32_t i, std::uint32_t at) { return Element(at, i).AsFloat(); });
 }
 
 std::vector<int> JsonReader::AsInts() const {
-    std::vector<int> out;
-    out.reserve(Size());
-    for (auto& item : Items()) out.push_back(item.AsInt());
-    return out;
+    return ReadAll<int>(*doc_, value_, ArraySize(), IntOf,
+                        [&](std::uint32_t i, std::uint32_t at) { return Element(at, i).AsInt(); });
 }
 
 Vec2 JsonReader::AsVec2() const {
+    if (Vec2 v; Vec2Of(*doc_, value_, v)) return v;
     if (!IsArray() || doc_->count(value_) != 2) Fail("expected [x, y]");
     return {At(size_t{0}).AsFloat(), At(1).AsFloat()};
 }
 
 Vec3 JsonReader::AsVec3() const {
+    if (Vec3 v; Vec3Of(*doc_, value_, v)) return v;
     std::uint32_t n = IsArray() ? doc_->count(value_) : 0;
     if (n < 2 || n > 3) Fail("expected [x, y] or [x, y, z]");
     return {At(size_t{0}).AsFloat(), At(1).AsFloat(), n == 3 ? At(2).AsFloat() : 0.0f};
 }
 
 std::vector<Vec2> JsonReader::AsVec2s() const {
-    std::vector<Vec2> out;
-    out.reserve(Size());
-    for (auto& item : Items()) out.push_back(item.AsVec2());
-    return out;
+    return ReadAll<Vec2>(
+        *doc_, value_, ArraySize(), Vec2Of,
+        [&](std::uint32_t i, std::uint32_t at) { return Element(at, i).AsVec2(); });
 }
 
 std::vector<Vec3> JsonReader::AsVec3s() const {
-    std::vector<Vec3> out;
-    out.reserve(Size());
-    for (auto& item : Items()) out.push_back(item.AsVec3());
-    return out;
+    return ReadAll<Vec3>(
+        *doc_, value_, ArraySize(), Vec3Of,
+        [&](std::uint32_t i, std::uint32_t at) { return Element(at, i).AsVec3(); });
 }
 
 std::vector<std::string> JsonReader::AsStrings() const {
@@ -291,6 +367,8 @@ Color JsonReader::AsColor() const {
             Color32{static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]),
                     static_cast<std::uint8_t>(bytes[2]), static_cast<std::uint8_t>(bytes[3])});
     }
+    if (float f[4] = {0, 0, 0, 1}; FloatsOf(*doc_, value_, 3, 4, f))
+        return {f[0], f[1], f[2], f[3]};
     if (std::uint32_t n = IsArray() ? doc_->count(value_) : 0; n == 3 || n == 4) {
         Color c{At(size_t{0}).AsFloat(), At(1).AsFloat(), At(2).AsFloat(),
                 n == 4 ? At(3).AsFloat() : 1.0f};

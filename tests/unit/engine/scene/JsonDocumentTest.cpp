@@ -178,6 +178,77 @@ TEST(JsonReader, ReadsValuesOfAContentFile) {
     EXPECT_EQ(root.Int("absent", 7), 7);
 }
 
+// The list readers take the values straight from the document; what they refuse must fail as
+// the element's own reader does, at the element's path, wherever in the list it stands.
+TEST(JsonReader, ListReadersRefuseWhatTheElementReadersRefuse) {
+    struct Case {
+        std::string list;
+        std::function<void(const JsonReader&)> read;
+        std::string error;  // empty: read without error
+    };
+    auto vec3s = [](const JsonReader& r) { r.AsVec3s(); };
+    auto vec2s = [](const JsonReader& r) { r.AsVec2s(); };
+    auto ints = [](const JsonReader& r) { r.AsInts(); };
+    auto floats = [](const JsonReader& r) { r.AsFloats(); };
+    auto colors = [](const JsonReader& r) {
+        for (const JsonReader& c : r.Items()) c.AsColor();
+    };
+    const Case cases[] = {
+        {"[[0, 1], [2, 3, 4], [5, 6]]", vec3s, ""},
+        {"[[0, 1], [2, 3, 4], [5, \"6\"]]", vec3s, "/l/2/1: expected a number, found a string"},
+        {"[[0, 1], [2]]", vec3s, "/l/1: expected [x, y] or [x, y, z]"},
+        {"[[0, 1], [2, 3, 4, 5]]", vec3s, "/l/1: expected [x, y] or [x, y, z]"},
+        {"[[0, 1], 7]", vec3s, "/l/1: expected [x, y] or [x, y, z]"},
+        {"[[0, 1], [1e39, 0]]", vec3s, "/l/1/0: number out of range"},
+        {"{\"a\": [0, 1]}", vec3s, "/l: expected an array, found an object"},
+        {"[[0, 1], [2, 3]]", vec2s, ""},
+        {"[[0, 1], [2, 3, 4]]", vec2s, "/l/1: expected [x, y]"},
+        {"[[0, 1], [null, 3]]", vec2s, "/l/1/0: expected a number, found null"},
+        {"[0, 1, -2, 2147483647, 4.0]", ints, ""},
+        {"[0, 1, 2.5]", ints, "/l/2: expected an integer, found a number"},
+        {"[0, 3000000000]", ints, "/l/1: integer out of range"},
+        {"[0, -3000000000]", ints, "/l/1: integer out of range"},
+        {"[0, 1, true]", ints, "/l/2: expected an integer, found a boolean"},
+        {"[0, 1.5, -2e30]", floats, ""},
+        {"[0, 1.5, -2e300]", floats, "/l/2: number out of range"},
+        {"[0, [1]]", floats, "/l/1: expected a number, found an array"},
+        {"[[1, 0, 0], \"#00FF00\", [0, 0, 1, 0.5]]", colors, ""},
+        {"[[1, 0, 0], [0, 1]]", colors,
+         "/l/1: expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]"},
+        {"[[1, 0, 0], [0, 1, \"x\"]]", colors, "/l/1/2: expected a number, found a string"},
+    };
+    for (const Case& c : cases) {
+        JsonReader root = JsonReader::Parse("{\"l\": " + c.list + "}", "m.json");
+        std::string error = ErrorOf([&] { c.read(root.At("l")); });
+        EXPECT_EQ(error, c.error.empty() ? "(no error)" : "m.json: " + c.error) << c.list;
+    }
+}
+
+TEST(JsonReader, ListReadersReadEveryElementInOrder) {
+    JsonReader root = JsonReader::Parse(
+        R"({"v": [[0, 1], [2.5, -3, 4], [1e3, 7]], "uv": [[0.25, 1], [3, -4]],
+            "i": [5, 0, 4294967295, -7, 9.0], "f": [1, -0.5, 3000000000],
+            "c": [[1, 0.5, 0], [0, 0, 1, 0.25]]})",
+        "x.json");
+    std::vector<Vec3> v = root.At("v").AsVec3s();
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[0], (Vec3{0, 1, 0}));
+    EXPECT_EQ(v[1], (Vec3{2.5f, -3, 4}));
+    EXPECT_EQ(v[2], (Vec3{1000, 7, 0}));
+    std::vector<Vec2> uv = root.At("uv").AsVec2s();
+    ASSERT_EQ(uv.size(), 2u);
+    EXPECT_EQ(uv[0], (Vec2{0.25f, 1}));
+    EXPECT_EQ(uv[1], (Vec2{3, -4}));
+    EXPECT_EQ(ErrorOf([&] { root.At("i").AsInts(); }), "x.json: /i/2: integer out of range");
+    EXPECT_EQ(root.At("f").AsFloats(), (std::vector<float>{1, -0.5f, 3e9f}));
+    Color c = root.At("c").At(1).AsColor();
+    EXPECT_EQ(c.b, 1.0f);
+    EXPECT_EQ(c.a, 0.25f);
+    EXPECT_EQ(root.At("c").At(size_t{0}).AsColor().a, 1.0f) << "alpha defaults to opaque";
+    EXPECT_EQ(root.At("v").At(1).AsVec3(), (Vec3{2.5f, -3, 4}));
+    EXPECT_EQ(root.At("uv").At(1).AsVec2(), (Vec2{3, -4}));
+}
+
 TEST(JsonDocument, ParsingALevelTemplateAllocatesAFewTimesNotPerValue) {
     if (!alloc::Counting()) GTEST_SKIP() << "this build does not count allocator calls";
     namespace fs = std::filesystem;
