@@ -20,8 +20,6 @@ namespace pb {
 
 namespace {
 
-constexpr const char* kPlayFolder = "Levels";
-constexpr const char* kBetweenFolder = "BtwLevels";
 // A candidate is first placed this far right of the level it will follow, then joined to it.
 constexpr float kCandidateOffsetX = 15.0f;
 // The filler left of the first hole starts this far left of it before it is joined.
@@ -125,6 +123,18 @@ std::unique_ptr<Level> LevelsManager::LevelSpawn(GameObject& transLevel, Transfo
     GameObject& instance = scene_.Instantiate(transLevel);
     transLevel.SetActive(wasActive);
     instance.SetName(transLevel.name());
+    return LevelPlace(instance, parent, levelType);
+}
+
+std::unique_ptr<Level> LevelsManager::LevelAdopt(std::shared_ptr<GameObject> template_,
+                                                 Transform& parent, Level::LevelTypes levelType) {
+    template_->SetActive(false);
+    GameObject& instance = scene_.Adopt(std::move(template_));
+    return LevelPlace(instance, parent, levelType);
+}
+
+std::unique_ptr<Level> LevelsManager::LevelPlace(GameObject& instance, Transform& parent,
+                                                 Level::LevelTypes levelType) {
     instance.transform().SetParent(&parent, true);
     Vec3 local = instance.transform().localPosition();
     instance.transform().SetLocalPosition({local.x, 0, local.z});
@@ -134,15 +144,17 @@ std::unique_ptr<Level> LevelsManager::LevelSpawn(GameObject& transLevel, Transfo
 void LevelsManager::LevelsSpawn(const std::string& folder, Transform& parent,
                                 Level::LevelTypes levelType) {
     auto& pool = Pool(levelType);
+    // The templates are loaded for the course alone, so they join it themselves.
     for (LevelTemplate& t : LevelTemplates::LoadFolder(scene_.engine(), folder)) {
-        std::unique_ptr<Level> level = LevelSpawn(*t.root, parent, levelType);
+        std::string name = t.root->name();
+        std::unique_ptr<Level> level = LevelAdopt(std::move(t.root), parent, levelType);
         if (!level->IsUsable()) {
             log_.Error("Level template " + t.resource +
                        " is left out of the course: its ends cannot be joined");
             scene_.DestroyImmediate(level->LevelTrans().gameObject());
             continue;
         }
-        if (t.resource == settings_.tutorialLevel) tutorialName_ = t.root->name();
+        if (t.resource == settings_.tutorialLevel) tutorialName_ = name;
         pool.push_back(std::move(level));
     }
 }

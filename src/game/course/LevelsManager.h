@@ -25,6 +25,10 @@ class Transform;
 
 class LevelsManager {
   public:
+    /// Resource folders of the holes and of the levels between them.
+    static constexpr const char* kPlayFolder = "Levels";
+    static constexpr const char* kBetweenFolder = "BtwLevels";
+
     /// Designer values (settings asset); every field is required.
     struct Settings {
         /// Resource name of the tutorial hole's template ("Levels/Tutorial").
@@ -131,7 +135,14 @@ class LevelsManager {
     const SceneObjSettings& sceneSettings() const { return scSettings_; }
 
   private:
+    /// A switched-off copy of `transLevel` placed under `parent`.
     std::unique_ptr<Level> LevelSpawn(GameObject& transLevel, Transform& parent,
+                                      Level::LevelTypes levelType);
+    /// The same for a template no one else holds: it joins the scene itself, not a copy.
+    std::unique_ptr<Level> LevelAdopt(std::shared_ptr<GameObject> template_, Transform& parent,
+                                      Level::LevelTypes levelType);
+    /// Under `parent` keeping its place in the world, then down on the course's line.
+    std::unique_ptr<Level> LevelPlace(GameObject& instance, Transform& parent,
                                       Level::LevelTypes levelType);
     /// Spawns every template of a resource folder; unusable ones are reported and left out.
     void LevelsSpawn(const std::string& folder, Transform& parent, Level::LevelTypes levelType);
