@@ -6,6 +6,7 @@
 
 #include "engine/platform/AdNetworkProvider.h"
 #include "engine/platform/NoAdNetwork.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/Scene.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/autoplay/ShotBook.h"
@@ -40,7 +41,9 @@ GameSession::GameSession(const EngineOptions& options, bool autoplay) {
     startupTimes_.autoplay = MillisecondsSince(t);
 
     t = Clock::now();
-    engine_ = std::make_unique<Engine>(options);
+    EngineOptions gameOptions = options;
+    gameOptions.prefetch = CompositionRoot::StartupFolders();
+    engine_ = std::make_unique<Engine>(std::move(gameOptions));
     RegisterGameComponents(engine_->registry());
     startupTimes_.engine = MillisecondsSince(t);
 
@@ -53,6 +56,7 @@ GameSession::GameSession(const EngineOptions& options, bool autoplay) {
 
     t = Clock::now();
     root_->Initialize();
+    engine_->resources().EndPrefetch();
     startupTimes_.initialize = MillisecondsSince(t);
 
     if (book) {

@@ -66,6 +66,12 @@ std::uint64_t ClockSeed() {
 }  // namespace
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+    if (options_.assetsDir.empty()) options_.assetsDir = PARBOUNCE_DEFAULT_ASSETS;
+    // First, so that work (the content files, then the first frame's) can start on the workers
+    // while SDL starts its devices.
+    workers_ = std::make_unique<WorkerPool>(WorkerPool::DefaultThreads());
+    resources_ = std::make_unique<Resources>(log_, options_.assetsDir);
+    if (!options_.prefetch.empty()) resources_->Prefetch(*workers_, options_.prefetch);
     if (options_.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -83,9 +89,6 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     } shutDownOnThrow{*this};
     if (!options_.logFile.empty() && !log_.OpenFile(options_.logFile))
         throw std::runtime_error("cannot create the log file " + options_.logFile);
-    if (options_.assetsDir.empty()) options_.assetsDir = PARBOUNCE_DEFAULT_ASSETS;
-    // First, so that work for the first frame can start while the devices open.
-    workers_ = std::make_unique<WorkerPool>(WorkerPool::DefaultThreads());
 
     app_ = std::make_unique<Application>(log_, options_.dataDir, !options_.headless);
     androidBridge_ = std::make_unique<AndroidBridge>();
@@ -113,7 +116,6 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     trace_ = std::make_unique<Trace>(time_);
     if (!options_.traceFile.empty() && !trace_->Open(options_.traceFile))
         throw std::runtime_error("cannot create the trace file " + options_.traceFile);
-    resources_ = std::make_unique<Resources>(log_, options_.assetsDir);
     // The device opens on a thread of its own while the rest starts.
     audio_ = std::make_unique<AudioSystem>(log_, *resources_, kHeadlessAudio || !options_.headless);
     store_ = std::make_unique<Store>(log_, app_->persistentDataPath() + "/prefs.sqlite3");

@@ -72,6 +72,11 @@ struct EngineOptions {
     /// device and file is closed as always.
     bool quickExit = false;
 
+    /// Asset folders ("Scenes", "Resources/Levels") whose ".json" files the start-up will read:
+    /// they are read and parsed on the workers from the first moment, while SDL starts its
+    /// devices (Resources::Prefetch).
+    std::vector<std::string> prefetch;
+
     /// Past this many events the analytics store drops the oldest.
     long long analyticsMaxEvents = 10000;
     /// http(s) address that analytics batches are POSTed to; empty (the default): the events

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/platform/Log.h"
+#include "engine/resources/DocumentPrefetch.h"
 #include "engine/scene/JsonReader.h"
 
 namespace pb {
@@ -34,6 +35,8 @@ Resources::Resources(Log& log, std::string assetsDir)
     : log_(log), assetsDir_(std::move(assetsDir)) {
     while (assetsDir_.size() > 1 && assetsDir_.back() == '/') assetsDir_.pop_back();
 }
+
+Resources::~Resources() = default;
 
 bool Resources::IsSafeName(std::string_view name) const {
     if (IsSafe(name)) return true;
@@ -139,6 +142,45 @@ std::optional<std::string> Resources::LoadAssetFile(std::string_view relativePat
     std::error_code ec;
     if (!text && fs::exists(path, ec)) log_.Error(error);
     return text;
+}
+
+std::optional<JsonReader> Resources::LoadAssetDocument(std::string_view relativePath) const {
+    if (prefetch_) {
+        if (auto doc = prefetch_->Take(relativePath)) return JsonReader(std::move(*doc));
+    }
+    auto text = LoadAssetFile(relativePath);
+    if (!text) return std::nullopt;
+    return JsonReader::Parse(*text, std::string(relativePath));
+}
+
+void Resources::Prefetch(WorkerPool& workers, const std::vector<std::string>& folders) {
+    EndPrefetch();
+    std::vector<std::string> safe;
+    for (const std::string& folder : folders)
+        if (IsSafeName(folder)) safe.push_back(folder);
+    prefetch_ = std::make_unique<DocumentPrefetch>(workers, assetsDir_, safe);
+}
+
+bool Resources::HasPrefetched(std::string_view relativePath) const {
+    return prefetch_ && prefetch_->Has(relativePath);
+}
+
+void Resources::EndPrefetch() {
+    if (!prefetch_) return;
+    prefetch_->Drop();
+    PrefetchCounts now = prefetchCounts();
+    prefetch_.reset();
+    ended_ = now;
+}
+
+Resources::PrefetchCounts Resources::prefetchCounts() const {
+    PrefetchCounts counts = ended_;
+    if (prefetch_) {
+        counts.posted += prefetch_->posted();
+        counts.taken += prefetch_->taken();
+        counts.dropped += prefetch_->dropped();
+    }
+    return counts;
 }
 
 }  // namespace pb

@@ -5,6 +5,7 @@
 // error line, so no name reaches outside the folder.
 
 #include <initializer_list>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -13,7 +14,10 @@
 
 namespace pb {
 
+class DocumentPrefetch;
+class JsonReader;
 class Log;
+class WorkerPool;
 
 /// A text asset and its name.
 struct TextAsset {
@@ -25,6 +29,9 @@ class Resources {
   public:
     /// `assetsDir` holds Resources/ and Scenes/.
     Resources(Log& log, std::string assetsDir);
+    ~Resources();
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
 
     const std::string& assetsDir() const { return assetsDir_; }
     std::string resourcesDir() const { return assetsDir_ + "/Resources"; }
@@ -50,6 +57,26 @@ class Resources {
 
     /// A file relative to the assets folder (such as "Scenes/Game.json"); same safety rules.
     std::optional<std::string> LoadAssetFile(std::string_view relativePath) const;
+    /// The same file parsed, named by `relativePath` in errors; nullopt when absent, refused or
+    /// unreadable (reported as LoadAssetFile does). Throws ContentError when it is not valid
+    /// JSON. Takes the prefetched document when there is one.
+    std::optional<JsonReader> LoadAssetDocument(std::string_view relativePath) const;
+
+    /// Starts reading and parsing every ".json" file directly in `folders` (relative to the
+    /// assets folder; refused names are logged and skipped) on `workers`, for
+    /// LoadAssetDocument to hand out once each. Called again, it replaces what was prefetched.
+    void Prefetch(WorkerPool& workers, const std::vector<std::string>& folders);
+    /// Whether LoadAssetDocument has a prefetched document of this file to hand out.
+    bool HasPrefetched(std::string_view relativePath) const;
+    /// Drops the prefetched documents not asked for (start-up is over).
+    void EndPrefetch();
+    /// What the prefetch did so far: files posted, handed out, dropped unused.
+    struct PrefetchCounts {
+        std::size_t posted = 0;
+        std::size_t taken = 0;
+        std::size_t dropped = 0;
+    };
+    PrefetchCounts prefetchCounts() const;
 
     /// Content files larger than this are refused (a level is a few dozen kilobytes).
     static constexpr std::size_t kMaxFileBytes = 16u << 20;
@@ -64,6 +91,9 @@ class Resources {
   private:
     Log& log_;
     std::string assetsDir_;
+    // Handing out a document is no change a reader of the store sees.
+    mutable std::unique_ptr<DocumentPrefetch> prefetch_;
+    PrefetchCounts ended_;  // counts of prefetches replaced or ended
 };
 
 }  // namespace pb

@@ -28,13 +28,12 @@ std::shared_ptr<GameObject> PrefabLoader::BuildInclude(const JsonReader& node,
     std::string file = node.String("include");
     if (includeDepth_ >= kMaxIncludeDepth)
         node.FailAt("include", "includes nested too deeply (a cycle?)");
-    auto text = engine_.resources().LoadAssetFile(file);
-    if (!text) node.FailAt("include", "cannot read \"" + file + "\"");
-    JsonReader doc = JsonReader::Parse(*text, file);
+    std::optional<JsonReader> doc = engine_.resources().LoadAssetDocument(file);
+    if (!doc) node.FailAt("include", "cannot read \"" + file + "\"");
     ++includeDepth_;
     std::shared_ptr<GameObject> object;
     try {
-        object = BuildNode(doc, ctx);
+        object = BuildNode(*doc, ctx);
     } catch (...) {
         --includeDepth_;
         throw;
@@ -109,7 +108,11 @@ std::shared_ptr<GameObject> PrefabLoader::LoadPrefab(const JsonReader& root) con
 
 void PrefabLoader::LoadScene(std::string_view jsonText, const std::string& file,
                              Scene& scene) const {
-    JsonReader root = JsonReader::Parse(jsonText, file);
+    LoadScene(JsonReader::Parse(jsonText, file), scene);
+}
+
+void PrefabLoader::LoadScene(const JsonReader& root, Scene& scene) const {
+    const std::string& file = root.file();
     root.ExpectOnlyKeys({"objects"});
     LoadContext ctx(engine_, file);
     depth_ = 0;

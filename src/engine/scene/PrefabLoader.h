@@ -37,6 +37,8 @@ class PrefabLoader {
     /// The root objects of a scene file, built into `scene`. Throws ContentError; on error the
     /// scene keeps nothing of the file.
     void LoadScene(std::string_view jsonText, const std::string& file, Scene& scene) const;
+    /// The same from a document parsed already, named by its file.
+    void LoadScene(const JsonReader& root, Scene& scene) const;
 
     /// One node (used by the two above). Throws ContentError, also beyond the limits above.
     std::shared_ptr<GameObject> BuildNode(const JsonReader& node, LoadContext& ctx) const;

@@ -18,9 +18,8 @@ class InstallerFile {
     /// Reads and parses "Scenes/<name>.json" below the assets folder. Throws ContentError.
     InstallerFile(const Resources& resources, const std::string& name)
         : file_("Scenes/" + name + ".json") {
-        auto text = resources.LoadAssetFile(file_);
-        if (!text) throw ContentError(file_, "", "the installer file is missing or unreadable");
-        root_ = JsonReader::Parse(*text, file_);
+        root_ = resources.LoadAssetDocument(file_);
+        if (!root_) throw ContentError(file_, "", "the installer file is missing or unreadable");
     }
     /// Parses `text` as the installer file `file` ("Scenes/<name>.json"). Throws ContentError.
     InstallerFile(std::string file, std::string_view text)

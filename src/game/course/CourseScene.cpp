@@ -15,10 +15,10 @@ namespace pb {
 
 CourseScene::Parts CourseScene::Load(Scene& scene) {
     Engine& engine = scene.engine();
-    auto text = engine.resources().LoadAssetFile(kCourseFile);
-    if (!text)
+    auto doc = engine.resources().LoadAssetDocument(kCourseFile);
+    if (!doc)
         throw ContentError(kCourseFile, "", "the course's scene file is missing or unreadable");
-    scene.Adopt(PrefabLoader(engine, engine.registry()).LoadPrefab(*text, kCourseFile));
+    scene.Adopt(PrefabLoader(engine, engine.registry()).LoadPrefab(*doc));
 
     InstallerFile settingsFile(engine.resources(), "ParbounceSettingsInstaller");
     InstallerFile sceneFile(engine.resources(), "ParbounceInstaller");

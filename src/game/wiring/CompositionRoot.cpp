@@ -12,6 +12,7 @@
 #include "game/core/GameTestEvent.h"
 #include "game/core/InstallerFile.h"
 #include "game/core/SceneRefs.h"
+#include "game/course/LevelsManager.h"
 #include "game/menus/MenuComponents.h"
 #include "game/services/AdsCtrl.h"
 #include "game/services/JHighScore.h"
@@ -19,11 +20,17 @@
 
 namespace pb {
 
+std::vector<std::string> CompositionRoot::StartupFolders() {
+    // In the order they are read.
+    return {"Scenes", "Scenes/Game", std::string("Resources/") + LevelsManager::kPlayFolder,
+            std::string("Resources/") + LevelsManager::kBetweenFolder};
+}
+
 CompositionRoot::CompositionRoot(Engine& engine, Scene& scene)
     : engine_(engine), bindings_(std::make_unique<GameBindings>(engine, scene)) {
-    auto text = engine.resources().LoadAssetFile(kSceneFile);
-    if (!text) throw ContentError(kSceneFile, "", "the scene file is missing or unreadable");
-    PrefabLoader(engine, engine.registry()).LoadScene(*text, kSceneFile, scene);
+    auto doc = engine.resources().LoadAssetDocument(kSceneFile);
+    if (!doc) throw ContentError(kSceneFile, "", "the scene file is missing or unreadable");
+    PrefabLoader(engine, engine.registry()).LoadScene(*doc, scene);
 
     // Static hubs hold listeners of this scene only: they return to their do-nothing state
     // when the scene ends, so one process can build many scenes.

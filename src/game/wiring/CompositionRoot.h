@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "game/wiring/GameBindings.h"
@@ -14,6 +15,9 @@ namespace pb {
 class CompositionRoot : public FrameHooks {
   public:
     static constexpr const char* kSceneFile = "Scenes/Game.json";
+    /// The asset folders whose files the constructor and the initialise hooks read (the scene
+    /// and its parts, the installers, the level templates): what the engine is to prefetch.
+    static std::vector<std::string> StartupFolders();
 
     /// Loads the scene into `scene` and wires the graph. Throws ContentError naming the file,
     /// the field and the path of the first problem; nothing runs half-wired.
