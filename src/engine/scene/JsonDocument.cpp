@@ -1,5 +1,6 @@
 #include "engine/scene/JsonDocument.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/ContentError.h"
@@ -185,6 +186,24 @@ void Walk(B& builder, const nlohmann::json& root) {
     }
 }
 }  // namespace
+
+void JsonDocument::Values::reserve(std::size_t n) {
+    static_assert(sizeof(Value) * kBlock <= 64 * 1024,
+                  "a block of values stays well below the allocator's threshold for mapped pages");
+    if (blocks_.empty()) blocks_.emplace_back();
+    blocks_.front().reserve(std::min<std::size_t>(n, kBlock));
+}
+
+JsonDocument::Value& JsonDocument::Values::emplace_back() {
+    if (blocks_.empty() || blocks_.back().size() == kBlock) {
+        // A document that filled one block is a large one: the next is made whole at once.
+        bool large = !blocks_.empty();
+        blocks_.emplace_back();
+        if (large) blocks_.back().reserve(kBlock);
+    }
+    ++size_;
+    return blocks_.back().emplace_back();
+}
 
 std::shared_ptr<const JsonDocument> JsonDocument::Parse(std::string_view text, std::string file) {
     auto doc = std::shared_ptr<JsonDocument>(new JsonDocument(std::move(file)));

@@ -34,7 +34,7 @@ class JsonDocument {
 
     const std::string& file() const { return file_; }
     /// Values in the document; the root is value 0.
-    std::uint32_t size() const { return static_cast<std::uint32_t>(values_.size()); }
+    std::uint32_t size() const { return values_.size(); }
 
     Kind kind(std::uint32_t v) const { return values_[v].kind; }
     bool IsNumber(std::uint32_t v) const {
@@ -88,10 +88,33 @@ class JsonDocument {
         } number{};
     };
 
+    /// The values in blocks of at most kBlock: no single allocation is one the allocator maps
+    /// pages of its own for, and unmaps when the document goes (a stall of every thread of the
+    /// process while their address translations are flushed).
+    class Values {
+      public:
+        static constexpr std::uint32_t kShift = 11;
+        static constexpr std::uint32_t kBlock = 1u << kShift;
+
+        std::uint32_t size() const { return size_; }
+        const Value& operator[](std::uint32_t v) const {
+            return blocks_[v >> kShift][v & (kBlock - 1)];
+        }
+        Value& operator[](std::uint32_t v) { return blocks_[v >> kShift][v & (kBlock - 1)]; }
+        /// Room for about `n` values in the first block.
+        void reserve(std::size_t n);
+        /// A new value at the end; references to values of earlier blocks stay valid.
+        Value& emplace_back();
+
+      private:
+        std::vector<std::vector<Value>> blocks_;
+        std::uint32_t size_ = 0;
+    };
+
     explicit JsonDocument(std::string file) : file_(std::move(file)) {}
 
     std::string file_;
-    std::vector<Value> values_;
+    Values values_;
     std::string strings_;
 };
 
