@@ -296,8 +296,9 @@ std::string JsonReader::AsString() const {
 }
 
 namespace {
-/// Every element of `array` read by `read`; an element it refuses is read by `slow(element
-/// index, document value)`, the reader's own path, which fails naming it.
+/// Every element of `array` read by `read` (a lambda, so that it is inlined); an element it
+/// refuses is read by `slow(element index, document value)`, the reader's own path, which fails
+/// naming it.
 template <typename T, typename Read, typename Slow>
 std::vector<T> ReadAll(const JsonDocument& d, std::uint32_t array, std::uint32_t n, Read read,
                        Slow slow) {
@@ -311,13 +312,16 @@ std::vector<T> ReadAll(const JsonDocument& d, std::uint32_t array, std::uint32_t
 
 std::vector<float> JsonReader::AsFloats() const {
     return ReadAll<float>(
-        *doc_, value_, ArraySize(), FloatOf,
+        *doc_, value_, ArraySize(),
+        [](const JsonDocument& d, std::uint32_t v, float& out) { return FloatOf(d, v, out); },
         [&](std::uint32_t i, std::uint32_t at) { return Element(at, i).AsFloat(); });
 }
 
 std::vector<int> JsonReader::AsInts() const {
-    return ReadAll<int>(*doc_, value_, ArraySize(), IntOf,
-                        [&](std::uint32_t i, std::uint32_t at) { return Element(at, i).AsInt(); });
+    return ReadAll<int>(
+        *doc_, value_, ArraySize(),
+        [](const JsonDocument& d, std::uint32_t v, int& out) { return IntOf(d, v, out); },
+        [&](std::uint32_t i, std::uint32_t at) { return Element(at, i).AsInt(); });
 }
 
 Vec2 JsonReader::AsVec2() const {
@@ -335,13 +339,15 @@ Vec3 JsonReader::AsVec3() const {
 
 std::vector<Vec2> JsonReader::AsVec2s() const {
     return ReadAll<Vec2>(
-        *doc_, value_, ArraySize(), Vec2Of,
+        *doc_, value_, ArraySize(),
+        [](const JsonDocument& d, std::uint32_t v, Vec2& out) { return Vec2Of(d, v, out); },
         [&](std::uint32_t i, std::uint32_t at) { return Element(at, i).AsVec2(); });
 }
 
 std::vector<Vec3> JsonReader::AsVec3s() const {
     return ReadAll<Vec3>(
-        *doc_, value_, ArraySize(), Vec3Of,
+        *doc_, value_, ArraySize(),
+        [](const JsonDocument& d, std::uint32_t v, Vec3& out) { return Vec3Of(d, v, out); },
         [&](std::uint32_t i, std::uint32_t at) { return Element(at, i).AsVec3(); });
 }
 
