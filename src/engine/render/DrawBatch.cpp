@@ -226,6 +226,7 @@ bool DrawBatch::DrawThroughScratch() {
     // triangle first, then the rest, keeps the halves of a quad apart (the order does not
     // matter, as none overlap).
     reordered_.clear();
+    reordered_.reserve(3 * kMaxTriangles);  // once: never more than that
     for (int pass = 0; pass < 2; ++pass)
         for (int i = pass; i < triangles; i += 2)
             reordered_.insert(reordered_.end(), indices_.begin() + 3 * i,

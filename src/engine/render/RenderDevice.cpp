@@ -187,6 +187,7 @@ void RenderDevice::Present() {
     // The benchmark times a launch up to this line.
     if (!presented_) log_.Debug("first frame presented");
     presented_ = true;
+    ++frame_;
 }
 
 RgbaImage RenderDevice::ReadPixels() const {

@@ -69,6 +69,8 @@ class RenderDevice {
 
     void Clear(float r, float g, float b);
     void Present();
+    /// Frames presented so far: the number of the one being drawn, counted from 0.
+    std::uint64_t frame() const { return frame_; }
 
     /// What the frame being drawn draws; every draw call writes its inputs to it.
     DrawList& drawList() { return drawList_; }
@@ -97,6 +99,7 @@ class RenderDevice {
     SDL_Texture* scratch_ = nullptr;
     int scratchW_ = 0, scratchH_ = 0;
     bool presented_ = false;
+    std::uint64_t frame_ = 0;
     bool probing_ = false;
     WorkerPool* workers_ = nullptr;
     DrawList drawList_;

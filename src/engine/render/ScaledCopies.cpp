@@ -39,91 +39,177 @@ Tap PointTap(float texel, int size) {
 
 }  // namespace
 
-ScaledCopies::Copy ScaledCopies::Find(const ScaledCopyKey& key) {
-    ++clock_;
+ScaledCopies::Entry* ScaledCopies::Lookup(const ScaledCopyKey& key) {
     const auto used = entries_.begin() + used_;
-    for (auto e = entries_.begin(); e != used; ++e) {
-        if (e->valid && e->key == key) {
-            e->lastUse = clock_;
-            return {e->texture, e->opaque};
-        }
-    }
-    return {};
-}
-
-ScaledCopies::Copy ScaledCopies::Make(SDL_Renderer* renderer, const PixelSource& image,
-                                      const ScaledCopyKey& key, WorkerPool* workers) {
-    if (image.empty() || key.clipW <= 0 || key.clipH <= 0) return {};
-
-    // A free slot, else the least recently used one.
-    Entry* slot = nullptr;
-    if (used_ < kMaxCopies) {
-        slot = &entries_[static_cast<size_t>(used_++)];
-    } else {
-        slot = &*std::min_element(
-            entries_.begin(), entries_.end(),
-            [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
-    }
-    slot->valid = false;
-    if (!slot->texture || slot->capacityW < key.clipW || slot->capacityH < key.clipH) {
-        // A slot that outgrew its texture is likely animated: leave room for the next sizes.
-        bool growing = slot->texture != nullptr;
-        if (slot->texture) SDL_DestroyTexture(slot->texture);
-        int w = growing ? key.clipW + key.clipW / 8 : key.clipW;
-        int h = growing ? key.clipH + key.clipH / 8 : key.clipH;
-        slot->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STREAMING, w, h);
-        slot->capacityW = slot->texture ? w : 0;
-        slot->capacityH = slot->texture ? h : 0;
-        if (!slot->texture) return {};
-        SDL_SetTextureScaleMode(slot->texture, SDL_ScaleModeNearest);
-    }
-    SDL_Rect area{0, 0, key.clipW, key.clipH};
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(slot->texture, &area, &pixels, &pitch) != 0) return {};
-    const Entry* twin = Twin(key, slot);
-    if (twin && CopyFrom(*twin, key, static_cast<std::uint8_t*>(pixels), pitch)) {
-        slot->opaque = twin->opaque;
-    } else {
-        slot->opaque = Resample(image, key, static_cast<std::uint8_t*>(pixels), pitch, workers);
-        ++resamples_;
-    }
-    SDL_UnlockTexture(slot->texture);
-    slot->key = key;
-    slot->valid = true;
-    slot->lastUse = clock_;
-    ++builds_;
-    return {slot->texture, slot->opaque};
-}
-
-const ScaledCopies::Entry* ScaledCopies::Twin(const ScaledCopyKey& key, const Entry* except) const {
-    ScaledCopyKey plain = key;
-    plain.tinted = plain.faded = false;
-    const auto used = entries_.begin() + used_;
-    for (auto e = entries_.begin(); e != used; ++e) {
-        if (&*e == except || !e->valid || !e->texture) continue;
-        ScaledCopyKey k = e->key;
-        k.tinted = k.faded = false;
-        if (k == plain) return &*e;
-    }
+    for (auto e = entries_.begin(); e != used; ++e)
+        if (e->valid && e->key == key) return &*e;
     return nullptr;
 }
 
-bool ScaledCopies::CopyFrom(const Entry& twin, const ScaledCopyKey& key, std::uint8_t* out,
-                            int pitch) {
-    // The software renderer's streaming textures lock onto their own pixels, so the twin's
-    // picture is read where it lies.
+bool ScaledCopies::Resized(const ScaledCopyKey& key, std::uint64_t frame) const {
+    // The same part of the picture drawn in the last frame more than a pixel larger or
+    // smaller: a zoom (a moving picture's rounding changes its size by one pixel).
+    const auto used = entries_.begin() + used_;
+    for (auto e = entries_.begin(); e != used; ++e) {
+        const ScaledCopyKey& k = e->key;
+        if (!e->valid || e->lastFrame + 1 != frame || k.u0 != key.u0 || k.v0 != key.v0 ||
+            k.u1 != key.u1 || k.v1 != key.v1 || k.point != key.point)
+            continue;
+        if (std::abs(k.width - key.width) > 1 || std::abs(k.height - key.height) > 1) return true;
+    }
+    return false;
+}
+
+ScaledCopies::Copy ScaledCopies::Find(const ScaledCopyKey& key, std::uint64_t frame) {
+    Entry* e = Lookup(key);
+    if (!e) return {};
+    Use(*e, frame);
+    return {e->texture, e->opaque};
+}
+
+ScaledCopies::Entry* ScaledCopies::Slot(SDL_Renderer* renderer, const ScaledCopyKey& key,
+                                        std::uint64_t frame, const Entry* keep) {
+    const int w = key.clipW, h = key.clipH;
+    auto fits = [&](const Entry& e) { return e.texture && e.capacityW >= w && e.capacityH >= h; };
+    // Drawn in this frame or the last: likely drawn again (a picture moving by fractions of a
+    // pixel takes two sizes in turn). An animated picture's sizes do not come back.
+    auto live = [&](const Entry& e) {
+        return e.valid && (e.lastFrame == frame || (!grown_ && e.lastFrame + 1 == frame));
+    };
+    const auto used = entries_.begin() + used_;
+    // The least recently used slot other than `keep` that passes `ok`.
+    auto oldest = [&](auto ok) {
+        Entry* best = nullptr;
+        for (auto e = entries_.begin(); e != used; ++e)
+            if (&*e != keep && ok(*e) && (!best || e->lastUse < best->lastUse)) best = &*e;
+        return best;
+    };
+    // Storage that fits and holds nothing drawn lately; else a free slot; else storage that
+    // fits and was not drawn in this frame; else the oldest slot, grown.
+    Entry* slot = oldest([&](const Entry& e) { return !live(e) && fits(e); });
+    if (!slot && used_ < kMaxCopies) slot = &entries_[static_cast<size_t>(used_++)];
+    if (!slot) slot = oldest([&](const Entry& e) { return e.lastFrame != frame && fits(e); });
+    if (!slot) slot = oldest([&](const Entry& e) { return e.lastFrame != frame; });
+    if (!slot) slot = oldest([](const Entry&) { return true; });
+    slot->valid = false;
+    if (fits(*slot)) return slot;
+
+    // An animated picture's storage leaves room for its next sizes, as far as the screen (a
+    // copy larger than the screen is made for its visible part).
+    int cw = w, ch = h;
+    if (grown_) {
+        int sw = 0, sh = 0;
+        SDL_GetRendererOutputSize(renderer, &sw, &sh);
+        cw = std::clamp(static_cast<int>(static_cast<float>(w) * kGrowth), w, std::max(w, sw));
+        ch = std::clamp(static_cast<int>(static_cast<float>(h) * kGrowth), h, std::max(h, sh));
+    }
+    if (!MakeStorage(renderer, *slot, cw, ch)) return nullptr;
+    // At its first change of size an animated picture gets the storage for all the copies it
+    // draws in a frame and two more (a fade or a change of colour adds one; its size rounds
+    // two ways as it moves) at once, rather than one more in each of its next frames.
+    if (grown_ && !sparesMade_) {
+        sparesMade_ = true;
+        int drawn = 0;
+        for (auto e = entries_.begin(); e != entries_.begin() + used_; ++e)
+            if (e->valid && e->lastFrame + 1 == frame) ++drawn;
+        for (int spare = 0; spare < drawn + 1 && used_ < kMaxCopies; ++spare)
+            if (!MakeStorage(renderer, entries_[static_cast<size_t>(used_++)], cw, ch)) break;
+    }
+    return slot;
+}
+
+bool ScaledCopies::MakeStorage(SDL_Renderer* renderer, Entry& slot, int w, int h) {
+    if (slot.texture) SDL_DestroyTexture(slot.texture);
+    slot.valid = false;
+    slot.texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    slot.capacityW = slot.texture ? w : 0;
+    slot.capacityH = slot.texture ? h : 0;
+    if (!slot.texture) return false;
+    ++textures_;
+    SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeNearest);
+    // The pixels carry the tint and are drawn unmodulated, blending over the screen. SDL
+    // builds (allocating) the blitter on a texture's first draw and keeps it while the blend
+    // mode stays: one of its transparent pixels (SDL clears new textures) is drawn now, so a
+    // copy made later in this storage draws without allocating.
+    SDL_SetTextureBlendMode(slot.texture, SDL_BLENDMODE_BLEND);
+    const SDL_Rect pixel{0, 0, 1, 1};
+    SDL_RenderCopy(renderer, slot.texture, &pixel, &pixel);
+    return true;
+}
+
+ScaledCopies::Copy ScaledCopies::Make(SDL_Renderer* renderer, const PixelSource& image,
+                                      const ScaledCopyKey& key, std::uint64_t frame,
+                                      WorkerPool* workers) {
+    if (image.empty() || key.clipW <= 0 || key.clipH <= 0) return {};
+    const ScaledCopyKey plainKey = key.Plain();
+    Entry* plain = Lookup(plainKey);
+    if (!plain) {
+        if (!grown_ && Resized(plainKey, frame)) grown_ = true;
+        plain = Slot(renderer, plainKey, frame, nullptr);
+        if (!plain || !MakePlain(*plain, image, plainKey, workers)) return {};
+    }
+    Use(*plain, frame);
+    if (key == plainKey) return {plain->texture, plain->opaque};
+
+    Entry* slot = Slot(renderer, key, frame, plain);
+    if (!slot || !MakeTinted(*slot, *plain, key)) return {};
+    Use(*slot, frame);
+    return {slot->texture, slot->opaque};
+}
+
+bool ScaledCopies::MakePlain(Entry& slot, const PixelSource& image, const ScaledCopyKey& key,
+                             WorkerPool* workers) {
     SDL_Rect area{0, 0, key.clipW, key.clipH};
     void* pixels = nullptr;
-    int from = 0;
-    if (SDL_LockTexture(twin.texture, &area, &pixels, &from) != 0) return false;
-    const auto* src = static_cast<const std::uint8_t*>(pixels);
-    const std::size_t row = static_cast<std::size_t>(key.clipW) * 4;
-    for (int y = 0; y < key.clipH; ++y)
-        std::memcpy(out + static_cast<std::ptrdiff_t>(y) * pitch,
-                    src + static_cast<std::ptrdiff_t>(y) * from, row);
-    SDL_UnlockTexture(twin.texture);
+    int pitch = 0;
+    if (SDL_LockTexture(slot.texture, &area, &pixels, &pitch) != 0) return false;
+    slot.opaque = Resample(image, key, static_cast<std::uint8_t*>(pixels), pitch, workers);
+    SDL_UnlockTexture(slot.texture);
+    slot.key = key;
+    slot.valid = true;
+    ++resamples_;
+    ++builds_;
+    return true;
+}
+
+bool ScaledCopies::MakeTinted(Entry& slot, const Entry& plain, const ScaledCopyKey& key) {
+    // The software renderer's streaming textures lock onto their own pixels, so the plain
+    // picture is read where it lies.
+    SDL_Rect area{0, 0, key.clipW, key.clipH};
+    void* from = nullptr;
+    void* to = nullptr;
+    int fromPitch = 0, toPitch = 0;
+    if (SDL_LockTexture(plain.texture, &area, &from, &fromPitch) != 0) return false;
+    if (SDL_LockTexture(slot.texture, &area, &to, &toPitch) != 0) {
+        SDL_UnlockTexture(plain.texture);
+        return false;
+    }
+    // Each channel times its tint, rounded down as SDL's modulation rounds: a table a channel.
+    std::array<std::array<std::uint8_t, 256>, 4> times;
+    const std::uint32_t mod[4] = {key.tint.b, key.tint.g, key.tint.r, key.tint.a};
+    for (int c = 0; c < 4; ++c)
+        for (std::uint32_t v = 0; v < 256; ++v)
+            times[static_cast<size_t>(c)][v] = static_cast<std::uint8_t>(v * mod[c] / 255);
+    for (int y = 0; y < key.clipH; ++y) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(from) + static_cast<std::ptrdiff_t>(y) * fromPitch);
+        auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(to) +
+                                                     static_cast<std::ptrdiff_t>(y) * toPitch);
+        for (int x = 0; x < key.clipW; ++x) {
+            const std::uint32_t p = src[x];  // ARGB8888: B in the low byte
+            dst[x] = std::uint32_t{times[0][p & 0xff]} |
+                     std::uint32_t{times[1][(p >> 8) & 0xff]} << 8 |
+                     std::uint32_t{times[2][(p >> 16) & 0xff]} << 16 |
+                     std::uint32_t{times[3][p >> 24]} << 24;
+        }
+    }
+    SDL_UnlockTexture(slot.texture);
+    SDL_UnlockTexture(plain.texture);
+    slot.opaque = plain.opaque && key.tint.a == 255;
+    slot.key = key;
+    slot.valid = true;
+    ++builds_;
     return true;
 }
 
@@ -346,6 +432,8 @@ void ScaledCopies::Invalidate() {
 void ScaledCopies::Forget() {
     entries_.fill(Entry{});
     used_ = 0;
+    grown_ = false;
+    sparesMade_ = false;
 }
 
 void ScaledCopies::Release() {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/math/Vector.h"
 #include "engine/render/ImageIO.h"
 
 struct SDL_Renderer;
@@ -16,20 +17,27 @@ namespace pb {
 
 class WorkerPool;
 
-/// What part of the texture is shown at which size. `u0`, `v0` (texture coordinates, v = 0 at
-/// the top row) land on the left and top edges of the `width` x `height` rectangle, `u1`,
-/// `v1` on the right and bottom ones (u1 < u0 mirrors). Only the part `clipX`, `clipY`,
+/// What part of the texture is shown at which size and tint. `u0`, `v0` (texture coordinates,
+/// v = 0 at the top row) land on the left and top edges of the `width` x `height` rectangle,
+/// `u1`, `v1` on the right and bottom ones (u1 < u0 mirrors). Only the part `clipX`, `clipY`,
 /// `clipW`, `clipH` of the rectangle is made (a large picture that is mostly off screen).
 struct ScaledCopyKey {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     int width = 0, height = 0;
     int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
     bool point = false;  ///< nearest texel instead of bilinear
-    /// Whether the copy is drawn tinted (not white) and translucent (alpha below 255). SDL's
-    /// software renderer rebuilds a texture's blitter, allocating, whenever either changes,
-    /// so a texture drawn both ways keeps a copy for each.
-    bool tinted = false, faded = false;
+    /// Multiplies each channel of the copy (as SDL's colour and alpha modulation would). It is
+    /// part of the pixels, so the copy is drawn unmodulated: SDL's software renderer blends
+    /// a modulated texture several times slower and rebuilds its blitter, allocating,
+    /// whenever the modulation is switched on or off.
+    Color32 tint{};
     bool operator==(const ScaledCopyKey&) const = default;
+    /// The same picture untinted.
+    ScaledCopyKey Plain() const {
+        ScaledCopyKey k = *this;
+        k.tint = {};
+        return k;
+    }
 };
 
 /// Pixels to resample from: 4 bytes a pixel, rows `pitch` bytes apart, each channel one byte at
@@ -46,12 +54,17 @@ struct PixelSource {
     bool empty() const { return !data || width <= 0 || height <= 0; }
 };
 
-/// Up to kMaxCopies copies of one texture, the least recently used replaced. A copy's SDL
-/// texture is reused for a new picture that fits in it, so a size that changes a little from
-/// frame to frame does not allocate each time.
+/// Up to kMaxCopies copies of one texture. A tinted copy is made from the untinted one of the
+/// same size (kept beside it), so a fade or a change of colour costs a pass over the pixels,
+/// not a resample. A new copy takes the storage (an SDL texture) of one not drawn in this
+/// frame or the last that is large enough, else a free slot, else the least recently used
+/// one; storage that has to grow leaves room for an animation's next sizes (kGrowth), so
+/// a zooming picture stops allocating after its first frames.
 class ScaledCopies {
   public:
     static constexpr int kMaxCopies = 8;
+    /// How far a copy's storage grows past the size it was outgrown by (at most the screen).
+    static constexpr float kGrowth = 2.5f;
 
     ScaledCopies() = default;
     ~ScaledCopies() = default;  // the owner calls Release while the renderer lives
@@ -64,16 +77,18 @@ class ScaledCopies {
     };
     /// The copy for `key`, made from `image` when missing. A null texture when the renderer
     /// refuses one.
-    Copy Get(SDL_Renderer* renderer, const RgbaImage& image, const ScaledCopyKey& key) {
-        if (Copy c = Find(key); c.texture) return c;
-        return Make(renderer, PixelSource::Of(image), key);
+    Copy Get(SDL_Renderer* renderer, const RgbaImage& image, const ScaledCopyKey& key,
+             std::uint64_t frame = 0) {
+        if (Copy c = Find(key, frame); c.texture) return c;
+        return Make(renderer, PixelSource::Of(image), key, frame);
     }
-    /// The copy for `key` if one is made and up to date.
-    Copy Find(const ScaledCopyKey& key);
+    /// The copy for `key` if one is made and up to date. `frame` numbers the frame being
+    /// drawn (RenderDevice::frame): copies drawn in it and the last one are kept.
+    Copy Find(const ScaledCopyKey& key, std::uint64_t frame = 0);
     /// Makes the copy for `key` from `source` (after Find found none); a large one is resampled
     /// in bands on `workers` too, when given.
     Copy Make(SDL_Renderer* renderer, const PixelSource& source, const ScaledCopyKey& key,
-              WorkerPool* workers = nullptr);
+              std::uint64_t frame = 0, WorkerPool* workers = nullptr);
     /// The pictures are out of date (the texture's pixels changed); their storage is kept.
     void Invalidate();
     /// Destroys the SDL textures; call only while their renderer lives.
@@ -82,9 +97,11 @@ class ScaledCopies {
     void Forget();
     /// Copies made so far (tests check reuse with it).
     int builds() const { return builds_; }
-    /// Copies resampled from the texture's pixels; the others are copied from a twin with the
-    /// same picture drawn with another tint or alpha (a text and its shadow).
+    /// Copies resampled from the texture's pixels; the others are made from the untinted copy
+    /// of the same size (a text and its shadow, a fade).
     int resamples() const { return resamples_; }
+    /// SDL textures made so far (each one allocates).
+    int textures() const { return textures_; }
 
     /// Writes the picture of `key` sampled from `image` into `out` (ARGB8888 pixels, rows
     /// `pitch` bytes apart, `key.clipW` x `key.clipH`), one band of rows per item on
@@ -103,14 +120,30 @@ class ScaledCopies {
         SDL_Texture* texture = nullptr;
         int capacityW = 0, capacityH = 0;
         std::uint64_t lastUse = 0;
+        std::uint64_t lastFrame = 0;
     };
-    /// A valid entry other than `except` holding the picture of `key` whatever its tint.
-    const Entry* Twin(const ScaledCopyKey& key, const Entry* except) const;
-    /// Copies `twin`'s picture into `out`; false when it cannot be read.
-    static bool CopyFrom(const Entry& twin, const ScaledCopyKey& key, std::uint8_t* out, int pitch);
+    /// A slot for a copy of `key`'s size, its storage large enough; not `keep`. Null when the
+    /// renderer refuses a texture.
+    Entry* Slot(SDL_Renderer* renderer, const ScaledCopyKey& key, std::uint64_t frame,
+                const Entry* keep);
+    /// Whether the picture of `key` was drawn at another size in the last frame (a zoom).
+    bool Resized(const ScaledCopyKey& key, std::uint64_t frame) const;
+    /// Replaces `slot`'s storage by a `w` x `h` texture; false when the renderer refuses one.
+    bool MakeStorage(SDL_Renderer* renderer, Entry& slot, int w, int h);
+    /// The valid entry holding `key` exactly, or null.
+    Entry* Lookup(const ScaledCopyKey& key);
+    /// Resamples `image` into `slot` for untinted `key`; false when it cannot be locked.
+    bool MakePlain(Entry& slot, const PixelSource& image, const ScaledCopyKey& key,
+                   WorkerPool* workers);
+    /// Writes `plain`'s pixels times `key.tint` into `slot`; false when either cannot be locked.
+    bool MakeTinted(Entry& slot, const Entry& plain, const ScaledCopyKey& key);
     /// Resample's rows, on the calling thread.
     static bool ResampleRows(const PixelSource& image, const ScaledCopyKey& key, std::uint8_t* out,
                              int pitch);
+    void Use(Entry& e, std::uint64_t frame) {
+        e.lastUse = ++clock_;
+        e.lastFrame = frame;
+    }
 
     /// In place, so a texture's first copy does not allocate a list.
     std::array<Entry, kMaxCopies> entries_{};
@@ -118,6 +151,9 @@ class ScaledCopies {
     std::uint64_t clock_ = 0;
     int builds_ = 0;
     int resamples_ = 0;
+    int textures_ = 0;
+    bool grown_ = false;  ///< resized from frame to frame: the picture is animated
+    bool sparesMade_ = false;
 };
 
 }  // namespace pb

@@ -43,8 +43,7 @@ bool SoftwareBlit::Draw(RenderDevice& device, Texture& texture, Vec2 p0, Vec2 p1
     key.width = static_cast<int>(w);
     key.height = static_cast<int>(h);
     key.point = texture.filterMode() == FilterMode::Point;
-    key.tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
-    key.faded = tint.a != 255;
+    key.tint = tint;
     // A picture larger than the screen is made for its visible part only (a backdrop);
     // smaller ones whole, so that moving them does not make a new one.
     if (w * h > sw * sh) {
@@ -60,10 +59,9 @@ bool SoftwareBlit::Draw(RenderDevice& device, Texture& texture, Vec2 p0, Vec2 p1
     }
     ScaledCopies::Copy copy = texture.ScaledFor(device, key);
     if (!copy.texture) return true;
-    const bool replace = copy.opaque && tint.a == 255;
-    SDL_SetTextureBlendMode(copy.texture, replace ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(copy.texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(copy.texture, tint.a);
+    // The tint is in the copy's pixels. SDL rebuilds the blitter only when the mode changes,
+    // which a storage slot keeps as long as it holds opaque (or translucent) pictures.
+    SDL_SetTextureBlendMode(copy.texture, copy.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_Rect src{0, 0, key.clipW, key.clipH};
     SDL_Rect dst{static_cast<int>(x), static_cast<int>(y), key.clipW, key.clipH};
     SDL_RenderCopy(device.renderer(), copy.texture, &src, &dst);

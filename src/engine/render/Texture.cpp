@@ -234,17 +234,18 @@ ScaledCopies::Copy Texture::ScaledFor(RenderDevice& device, const ScaledCopyKey&
     Resolve();
     if (image_.empty()) return {};
     AdoptRenderer(device);
-    if (ScaledCopies::Copy copy = scaled_.Find(key); copy.texture) return copy;
+    const std::uint64_t frame = device.frame();
+    if (ScaledCopies::Copy copy = scaled_.Find(key, frame); copy.texture) return copy;
     if (!holdsPixels()) {
         if (PixelSource source = LockNative(); !source.empty()) {
             ScaledCopies::Copy copy =
-                scaled_.Make(device.renderer(), source, key, device.workers());
+                scaled_.Make(device.renderer(), source, key, frame, device.workers());
             UnlockNative();
             return copy;
         }
         if (!RestorePixels()) return {};
     }
-    return scaled_.Make(device.renderer(), PixelSource::Of(image_), key, device.workers());
+    return scaled_.Make(device.renderer(), PixelSource::Of(image_), key, frame, device.workers());
 }
 
 }  // namespace pb

@@ -64,6 +64,9 @@ void UiPainter::Triangles(const UiAffine& toScreen, std::span<const UiVertex> ve
     static_assert(offsetof(ScreenVertex, u) == offsetof(SDL_Vertex, tex_coord));
     std::uint8_t r = Byte(color.r), g = Byte(color.g), b = Byte(color.b), a = Byte(color.a);
     vertices_.clear();
+    // Room for the larger meshes to come, so a new one seldom grows the buffer mid-play.
+    if (vertices_.capacity() < vertices.size())
+        vertices_.reserve(std::max<size_t>(kMinVertices, 2 * vertices.size()));
     for (const UiVertex& v : vertices) {
         Vec2 p = toScreen.Apply(v.position);
         vertices_.push_back({p.x, p.y, r, g, b, a, v.uv.x, v.uv.y});

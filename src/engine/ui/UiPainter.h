@@ -83,6 +83,7 @@ class UiPainter {
     TextRenderer* text_ = nullptr;
     float canvasScale_ = 1;
     std::optional<UiRect> clip_;
+    static constexpr size_t kMinVertices = 256;
     std::vector<ScreenVertex> vertices_;
     std::vector<UiVertex> scratchVertices_;
     std::vector<int> scratchIndices_;

@@ -134,6 +134,60 @@ TEST(SoftwareBlit, APictureIsMadeOncePerSizeAndFollowsTheTexture) {
     EXPECT_TRUE(test::Near(shot.At(160, 90), {10, 250, 250, 255}, 2)) << "the new pixels are drawn";
 }
 
+// A tint is multiplied into the copy's pixels (rounded down, as SDL's colour modulation
+// rounds), from the untinted copy of the same size: a fade or a change of colour resamples
+// nothing.
+TEST(SoftwareBlit, ATintIsMultipliedIntoACopyMadeFromTheUntintedOne) {
+    test::RenderTestScene t;
+    auto tex = QuarterTexture();
+    GameObject& o = t.scene().CreateObject("Sprite");
+    auto& sprite = o.AddComponent<SpriteRenderer>();
+    sprite.SetSprite(Sprite::FromTexture(tex));
+    o.transform().SetLocalScale({20, 20, 1});  // 230 x 173 pixels
+    const RgbaImage plain = t.Render();
+    const int resampled = tex->scaledResamples();
+    const Color32 texel = plain.At(100, 50), bg = plain.At(0, 0);
+    ASSERT_EQ(texel, kTopLeft);
+    struct Case {
+        Color tint;
+        Color32 expected;
+        int tolerance;
+    };
+    auto times = [](std::uint8_t c, float m) {
+        return static_cast<std::uint8_t>(c * static_cast<int>(m * 255 + 0.5f) / 255);
+    };
+    const Case cases[] = {
+        // Opaque: exactly the texel times the tint.
+        {{1, 0.5f, 0.25f, 1},
+         {times(texel.r, 1), times(texel.g, 0.5f), times(texel.b, 0.25f), 255},
+         0},
+        {{0.2f, 1, 0.6f, 1},
+         {times(texel.r, 0.2f), times(texel.g, 1), times(texel.b, 0.6f), 255},
+         0},
+        // Translucent: that over the background.
+        {{1, 1, 1, 0.25f},
+         {static_cast<std::uint8_t>((texel.r + 3 * bg.r) / 4),
+          static_cast<std::uint8_t>((texel.g + 3 * bg.g) / 4),
+          static_cast<std::uint8_t>((texel.b + 3 * bg.b) / 4), 255},
+         3},
+        {{0.5f, 0.5f, 1, 0.5f},
+         {static_cast<std::uint8_t>((times(texel.r, 0.5f) + bg.r) / 2),
+          static_cast<std::uint8_t>((times(texel.g, 0.5f) + bg.g) / 2),
+          static_cast<std::uint8_t>((texel.b + bg.b) / 2), 255},
+         3},
+    };
+    for (const Case& c : cases) {
+        sprite.SetColor(c.tint);
+        const Color32 got = t.Render().At(100, 50);
+        EXPECT_TRUE(test::Near(got, c.expected, c.tolerance))
+            << "tint " << c.tint.r << "," << c.tint.g << "," << c.tint.b << "," << c.tint.a
+            << ": got " << int(got.r) << "," << int(got.g) << "," << int(got.b);
+    }
+    EXPECT_EQ(tex->scaledResamples(), resampled) << "each tinted copy is the plain one's pixels";
+    sprite.SetColor({1, 1, 1, 1});
+    EXPECT_EQ(t.Render().At(100, 50), texel) << "untinted again";
+}
+
 TEST(SoftwareBlit, ALargePictureMostlyOffScreenIsMadeForItsVisiblePart) {
     test::RenderTestScene t;
     auto tex = QuarterTexture();

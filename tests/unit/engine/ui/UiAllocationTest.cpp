@@ -4,8 +4,12 @@
 #define PB_COUNTING_NEW_DEFINITIONS
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "MallocCounter.h"
 #include "UiTestScene.h"
 #include "engine/input/Input.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
@@ -61,6 +65,38 @@ TEST(UiAllocation, SteadyFramesWithAPressedButtonAGlidingShopAndATickingClockAll
     EXPECT_TRUE(t.scene->Find("Canvas/Close")->GetComponent<Button>()->isPressed());
     EXPECT_LT(content.anchoredPosition().x, -1000) << "the shop glided meanwhile";
     EXPECT_GT(t.ui().lastDrawCalls(), 4);
+}
+
+// The pop-up after a hole on the software renderer: a text with a shadow and an outline that
+// zooms to more than twice its size while it fades. Counted at the allocator (SDL's included):
+// once its first frames have made the resampled copies, every later size and fade reuses them.
+TEST(UiAllocation, AZoomingFadingTextAllocatesNothingAfterItsFirstFrames) {
+    test::UiTestScene t(1280, 720);
+    ASSERT_TRUE(t.eng->render().software());
+    auto& rt = t.Box("Praise", {0, 100}, {900, 200});
+    Text& text = rt.gameObject().AddComponent<Text>();
+    text.SetText("Hole in one!");
+    text.SetFontSize(72);
+    text.SetOutline({true, Color{0.1f, 0.2f, 0.35f, 1}, 4});
+    text.SetShadow({true, Color{0.05f, 0.1f, 0.15f, 0.5f}, 3});
+    // 1 to 1.2 and back to 0.9, then up to 2.2 fading out, as the game's pop-up does.
+    auto scaleAt = [](int i) {
+        if (i < 18) return 1 + 0.2f * static_cast<float>(i) / 18;
+        if (i < 36) return 1.2f - 0.3f * static_cast<float>(i - 18) / 18;
+        return 0.9f + 1.3f * static_cast<float>(std::min(i - 36, 24)) / 24;
+    };
+    auto frame = [&](int i) {
+        float s = scaleAt(i);
+        rt.transform().SetLocalScale({s, s, 1});
+        float alpha = i < 50 ? 1 : std::max(0.05f, 1 - static_cast<float>(i - 50) / 12);
+        text.SetColor({1, 1, 1, alpha});
+        t.eng->RunFrame(*t.scene, nullptr);
+    };
+    for (int i = 0; i < 3; ++i) frame(i);
+    const long long before = alloc::ThreadCount();
+    for (int i = 3; i < 62; ++i) frame(i);
+    EXPECT_EQ(alloc::ThreadCount() - before, 0) << "zoom and fade";
+    EXPECT_GT(text.drawnSize().x, 0);
 }
 
 }  // namespace
