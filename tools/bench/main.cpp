@@ -281,6 +281,9 @@ struct AllocatingFrame {
     long long frame = 0;  // numbered as the trace numbers them
     long long calls = 0;
     std::string site;  // the function that made the frame's first allocation
+    // The functions that made its later allocations (of the stacks kept), with their calls:
+    // a frame's first site must not hide another.
+    std::map<std::string, long long> others;
 };
 
 struct FrameStats {
@@ -355,13 +358,21 @@ FrameStats MeasureFrames(const Options& o, Mode mode, int& sessionIndex) {
             if (allocated > driver) {
                 void* const* frames = nullptr;
                 int depth = own >= 0 ? pb::alloc::StackFrames(own, &frames) : 0;
-                s.allocating.push_back(
-                    {o.warmup + i + 1, allocated - driver,
-                     depth > 0 ? pb::bench::FirstOwnFunction(frames, depth) : "?"});
+                AllocatingFrame a{o.warmup + i + 1,
+                                  allocated - driver,
+                                  depth > 0 ? pb::bench::FirstOwnFunction(frames, depth) : "?",
+                                  {}};
+                for (int k = own + 1; own >= 0 && k < pb::alloc::StacksKept(); ++k) {
+                    if (pb::alloc::StackInGraphicsDriver(k)) continue;
+                    depth = pb::alloc::StackFrames(k, &frames);
+                    std::string site = depth > 0 ? pb::bench::FirstOwnFunction(frames, depth) : "?";
+                    if (site != a.site) ++a.others[site];
+                }
+                s.allocating.push_back(std::move(a));
             }
             pb::alloc::ClearStacks();
         } else if (allocated > 0) {
-            s.allocating.push_back({o.warmup + i + 1, allocated, {}});
+            s.allocating.push_back({o.warmup + i + 1, allocated, {}, {}});
         }
     }
     if (o.where > 0) {
@@ -523,6 +534,19 @@ void PrintTable(const Report& r) {
         std::printf("\n  %-56s %7s %7s\n", "  first allocation of the frame made in", "frames",
                     "calls");
         for (const auto& [site, counts] : bySite)
+            std::printf("    %-54s %7d %7lld\n", site.c_str(), counts.first, counts.second);
+        // What else those frames allocate in, after their first allocation.
+        std::map<std::string, std::pair<int, long long>> later;
+        for (const AllocatingFrame& a : f.allocating)
+            for (const auto& [site, calls] : a.others) {
+                auto& entry = later[site];
+                ++entry.first;
+                entry.second += calls;
+            }
+        if (!later.empty())
+            std::printf("  %-56s %7s %7s\n", "  later allocations of those frames made in",
+                        "frames", "calls");
+        for (const auto& [site, counts] : later)
             std::printf("    %-54s %7d %7lld\n", site.c_str(), counts.first, counts.second);
     }
     if (!r.idle.empty()) pb::bench::PrintIdleCpu(r.idle, o.idleSeconds);

@@ -175,8 +175,9 @@ void Scene::RemoveUpdatable(Updatable* u) {
 
 void Scene::UpdateComponents() {
     // With room to spare: components added later seldom grow it again.
+    constexpr size_t kMinScratch = 256;
     if (updateScratch_.capacity() < updatables_.size())
-        updateScratch_.reserve(2 * updatables_.size());
+        updateScratch_.reserve(std::max(kMinScratch, 2 * updatables_.size()));
     updateScratch_.assign(updatables_.begin(), updatables_.end());
     for (size_t i = 0; i < updateScratch_.size(); ++i) {
         if (Updatable* u = updateScratch_[i]) u->Update();
