@@ -194,3 +194,8 @@ parbounce_cli_test(cli_mixer_library_name_is_no_path
          "-DEXPECT_STDERR_ONCE=\\[error\\]")
 set_tests_properties(cli_mixer_library_name_is_no_path PROPERTIES
   ENVIRONMENT "${PARBOUNCE_TEST_ENV};PARBOUNCE_MIXER_LIBRARY=/usr/lib/x86_64-linux-gnu/libSDL2_mixer-2.0.so.0")
+
+# Engine: the picture and font libraries are loaded by the engine's workers, not linked.
+add_test(NAME parbounce_loads_image_and_font_libraries_at_run_time
+  COMMAND ${CMAKE_COMMAND} -DBINARY=$<TARGET_FILE:parbounce> -DEXPECTED=libSDL2-2\\.0
+          "-DABSENT=SDL2_ttf|SDL2_image" -P ${CMAKE_CURRENT_SOURCE_DIR}/support/CheckNotLinked.cmake)

@@ -33,12 +33,14 @@
 #include "engine/platform/SystemWallClock.h"
 #include "engine/platform/Trace.h"
 #include "engine/platform/WorkerPool.h"
+#include "engine/render/ImageLibrary.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/render/TtfLibrary.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/Store.h"
@@ -89,6 +91,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     } shutDownOnThrow{*this};
     if (!options_.logFile.empty() && !log_.OpenFile(options_.logFile))
         throw std::runtime_error("cannot create the log file " + options_.logFile);
+    ImageLibrary::Preload(*workers_);
+    TtfLibrary::Preload(*workers_);
 
     app_ = std::make_unique<Application>(log_, options_.dataDir, !options_.headless);
     androidBridge_ = std::make_unique<AndroidBridge>();

@@ -1,7 +1,6 @@
 #include "engine/render/ImageIO.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/render/ImageLibrary.h"
 #include "engine/render/SurfaceImage.h"
 
 namespace pb {
@@ -22,6 +22,15 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
+}
+
+/// The picture library, loaded by a worker since the engine started (waited for here if it is
+/// not done yet); null, with `doing` and the reason in `error`, when it cannot be loaded.
+const ImageLibrary* Images(const std::string& doing, std::string* error) {
+    const ImageLibrary& images = ImageLibrary::Get();
+    if (images.ok()) return &images;
+    SetError(error, doing + ": " + images.error());
+    return nullptr;
 }
 
 }  // namespace
@@ -148,9 +157,11 @@ std::optional<RgbaImage> LoadPng(const std::string& path, std::string* error) {
             return std::nullopt;
         }
     }
-    SurfacePtr loaded(IMG_Load(path.c_str()));
+    const ImageLibrary* images = Images("cannot load " + path, error);
+    if (!images) return std::nullopt;
+    SurfacePtr loaded(images->Load(path.c_str()));
     if (!loaded) {
-        SetError(error, "cannot load " + path + ": " + IMG_GetError());
+        SetError(error, "cannot load " + path + ": " + SDL_GetError());
         return std::nullopt;
     }
     return ImageFromSurface(loaded.get(), error);
@@ -200,30 +211,36 @@ std::optional<std::pair<int, int>> CheckPng(std::span<const std::uint8_t> bytes,
 
 std::optional<RgbaImage> DecodePng(std::span<const std::uint8_t> bytes, std::string* error) {
     if (!CheckPng(bytes, error)) return std::nullopt;
+    const ImageLibrary* images = Images("cannot decode the image", error);
+    if (!images) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
         SetError(error, std::string("cannot read the image data: ") + SDL_GetError());
         return std::nullopt;
     }
-    SurfacePtr loaded(IMG_Load_RW(rw, 1));
+    SurfacePtr loaded(images->Load_RW(rw, 1));
     if (!loaded) {
-        SetError(error, std::string("not an image: ") + IMG_GetError());
+        SetError(error, std::string("not an image: ") + SDL_GetError());
         return std::nullopt;
     }
     return ImageFromSurface(loaded.get(), error);
 }
 
 bool SavePng(const RgbaImage& image, const std::string& path, std::string* error) {
+    const ImageLibrary* images = Images("cannot write " + path, error);
+    if (!images) return false;
     SurfacePtr s = ViewSurface(image, error);
     if (!s) return false;
-    if (IMG_SavePNG(s.get(), path.c_str()) != 0) {
-        SetError(error, "cannot write " + path + ": " + IMG_GetError());
+    if (images->SavePNG(s.get(), path.c_str()) != 0) {
+        SetError(error, "cannot write " + path + ": " + SDL_GetError());
         return false;
     }
     return true;
 }
 
 std::optional<std::vector<std::uint8_t>> EncodePng(const RgbaImage& image, std::string* error) {
+    const ImageLibrary* images = Images("cannot encode the image", error);
+    if (!images) return std::nullopt;
     SurfacePtr s = ViewSurface(image, error);
     if (!s) return std::nullopt;
     // A growing memory stream: SDL has none, so write through a custom RWops.
@@ -256,8 +273,8 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const RgbaImage& image, std::
         SDL_FreeRW(ctx);
         return 0;
     };
-    if (IMG_SavePNG_RW(s.get(), rw, 1) != 0) {
-        SetError(error, std::string("cannot encode the image: ") + IMG_GetError());
+    if (images->SavePNG_RW(s.get(), rw, 1) != 0) {
+        SetError(error, std::string("cannot encode the image: ") + SDL_GetError());
         return std::nullopt;
     }
     return std::move(sink.bytes);

@@ -1,17 +1,17 @@
 #include "engine/render/TextRenderer.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <functional>
 
 #include "engine/platform/Log.h"
 #include "engine/render/SurfaceImage.h"
+#include "engine/render/TtfLibrary.h"
 
 namespace pb {
 
 void TextRenderer::FontCloser::operator()(_TTF_Font* f) const {
-    if (f) TTF_CloseFont(f);
+    if (f) library->CloseFont(f);
 }
 
 std::size_t TextRenderer::KeyHash::operator()(const KeyView& k) const {
@@ -23,48 +23,55 @@ std::size_t TextRenderer::KeyHash::operator()(const KeyView& k) const {
     return h;
 }
 
-TextRenderer::TextRenderer(Log& log, std::string fontPath)
-    : log_(log), fontPath_(std::move(fontPath)) {}
+TextRenderer::TextRenderer(Log& log, std::string fontPath, const TtfLibrary* library)
+    : log_(log), fontPath_(std::move(fontPath)), ttf_(library) {}
 
 TextRenderer::~TextRenderer() {
     cache_.clear();
     cacheBytes_ = 0;
     fonts_.clear();
-    if (ttfStarted_) TTF_Quit();
+    if (ttfStarted_) ttf_->Quit();
 }
 
 _TTF_Font* TextRenderer::Font(int pixelSize) {
     if (fontFailed_) return nullptr;
     if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second.get();
     if (!ttfStarted_) {
-        if (TTF_Init() != 0) {
-            log_.Error(std::string("cannot start the font library: ") + TTF_GetError());
+        // Loaded by a worker since the engine started; waits only if it is not done yet.
+        if (!ttf_) ttf_ = &TtfLibrary::Get();
+        if (!ttf_->ok()) {
+            log_.Error("cannot draw text: " + ttf_->error());
+            fontFailed_ = true;
+            return nullptr;
+        }
+        if (ttf_->Init() != 0) {
+            log_.Error(std::string("cannot start the font library: ") + SDL_GetError());
             fontFailed_ = true;
             return nullptr;
         }
         ttfStarted_ = true;
     }
-    TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+    TTF_Font* font = ttf_->OpenFont(fontPath_.c_str(), pixelSize);
     if (!font) {
-        log_.Error("cannot open the font " + fontPath_ + ": " + TTF_GetError());
+        log_.Error("cannot open the font " + fontPath_ + ": " + SDL_GetError());
         fontFailed_ = true;
         return nullptr;
     }
-    fonts_.emplace(pixelSize, std::unique_ptr<_TTF_Font, FontCloser>(font));
+    fonts_.emplace(pixelSize, std::unique_ptr<_TTF_Font, FontCloser>(font, FontCloser{ttf_}));
     return font;
 }
 
 int TextRenderer::LineHeight(int pixelSize) {
     if (pixelSize < 1 || pixelSize > kMaxPixelSize) return 0;
     TTF_Font* font = Font(pixelSize);
-    return font ? TTF_FontLineSkip(font) : 0;
+    return font ? ttf_->FontLineSkip(font) : 0;
 }
 
 int TextRenderer::LineWidth(const std::string& line, int pixelSize) {
     if (line.empty() || pixelSize < 1 || pixelSize > kMaxPixelSize) return 0;
     TTF_Font* font = Font(pixelSize);
     int w = 0, h = 0;
-    if (!font || TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return 0;
+    if (!font || ttf_->SizeUTF8(font, line.c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
@@ -91,17 +98,17 @@ TextImage TextRenderer::Get(std::string_view text, int pixelSize, int outlinePx,
 TextImage TextRenderer::Rasterize(const KeyView& key) {
     TTF_Font* font = Font(key.pixelSize);
     if (!font) return {};
-    TTF_SetFontOutline(font, key.outlinePx);
-    TTF_SetFontWrappedAlign(font, key.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                                  : key.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                  : TTF_WRAPPED_ALIGN_CENTER);
+    ttf_->SetFontOutline(font, key.outlinePx);
+    ttf_->SetFontWrappedAlign(font, key.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                    : key.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                    : TTF_WRAPPED_ALIGN_CENTER);
     std::string text(key.text);  // SDL_ttf wants a terminated string
     // Wrap length 0: lines break at "\n" only.
     SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
-    TTF_SetFontOutline(font, 0);
+        ttf_->RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    ttf_->SetFontOutline(font, 0);
     if (!surface) {
-        log_.Error("cannot draw the text \"" + text + "\": " + TTF_GetError());
+        log_.Error("cannot draw the text \"" + text + "\": " + SDL_GetError());
         return {};
     }
     std::string error;

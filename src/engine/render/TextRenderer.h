@@ -15,6 +15,7 @@ struct _TTF_Font;
 namespace pb {
 
 class Log;
+class TtfLibrary;
 
 /// How the lines of a multi-line text line up with each other.
 enum class TextAlign { Left, Center, Right };
@@ -40,9 +41,11 @@ class TextRenderer {
     /// which the resident memory stays flat.
     static constexpr std::size_t kCacheBytes = 4u << 20;
 
-    /// `fontPath`: a TrueType file. A font that cannot be opened is reported once, when text
-    /// is first asked for; text then draws as nothing.
-    TextRenderer(Log& log, std::string fontPath);
+    /// `fontPath`: a TrueType file. A font (or a font library) that cannot be opened is
+    /// reported once, when text is first asked for; text then draws as nothing. `library`: the
+    /// font library to draw with (tests give one of their own); the process's by default,
+    /// waited for only when text is first asked for.
+    TextRenderer(Log& log, std::string fontPath, const TtfLibrary* library = nullptr);
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
@@ -101,6 +104,7 @@ class TextRenderer {
         std::uint64_t lastUse = 0;
     };
     struct FontCloser {
+        const TtfLibrary* library;
         void operator()(_TTF_Font* f) const;
     };
 
@@ -111,6 +115,7 @@ class TextRenderer {
 
     Log& log_;
     std::string fontPath_;
+    const TtfLibrary* ttf_;  // not owned; set by the first Font when null
     bool ttfStarted_ = false;
     bool fontFailed_ = false;
     std::unordered_map<int, std::unique_ptr<_TTF_Font, FontCloser>> fonts_;
