@@ -91,8 +91,6 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     } shutDownOnThrow{*this};
     if (!options_.logFile.empty() && !log_.OpenFile(options_.logFile))
         throw std::runtime_error("cannot create the log file " + options_.logFile);
-    ImageLibrary::Preload(*workers_);
-    TtfLibrary::Preload(*workers_);
 
     app_ = std::make_unique<Application>(log_, options_.dataDir, !options_.headless);
     androidBridge_ = std::make_unique<AndroidBridge>();
@@ -138,6 +136,11 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     render_ = std::make_unique<RenderDevice>(log_, options_.headless, options_.width,
                                              options_.height, "Parbounce");
     if (!options_.headless && store_->GetInt(kFullscreenKey) == 1) render_->SetFullscreen(true);
+    // The picture and font libraries load on workers while the main thread goes on. Not before
+    // the window: the graphics driver's libraries, which share much of what they need, load
+    // first; loading both at once made the window come up later.
+    ImageLibrary::Preload(*workers_);
+    TtfLibrary::Preload(*workers_);
     renderAssets_ = std::make_unique<RenderAssets>(log_, *resources_, *workers_);
     render_->SetWorkers(workers_.get());
     textRenderer_ = std::make_unique<TextRenderer>(log_, PARBOUNCE_FONT_PATH);
