@@ -1,9 +1,7 @@
 #include "engine/render/TtfLibrary.h"
 
-#include "engine/platform/WorkerPool.h"
-#ifndef __EMSCRIPTEN__
 #include "engine/platform/SharedLibrary.h"
-#endif
+#include "engine/platform/WorkerPool.h"
 
 namespace pb {
 
