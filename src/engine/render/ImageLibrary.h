@@ -7,12 +7,13 @@
 #include <SDL_image.h>
 
 #include <initializer_list>
-#include <memory>
+#include <optional>
 #include <string>
+
+#include "engine/platform/SharedLibrary.h"
 
 namespace pb {
 
-class SharedLibrary;
 class WorkerPool;
 
 class ImageLibrary {
@@ -42,7 +43,8 @@ class ImageLibrary {
     decltype(&::IMG_SavePNG_RW) SavePNG_RW = nullptr;
 
   private:
-    std::unique_ptr<SharedLibrary> so_;  // null in the browser build
+    // Held in place: loading allocates nothing on the heap (a worker may load it during frames).
+    std::optional<SharedLibrary> so_;  // empty in the browser build
     std::string error_;
 };
 

@@ -1,6 +1,5 @@
 #include "engine/render/TtfLibrary.h"
 
-#include "engine/platform/SharedLibrary.h"
 #include "engine/platform/WorkerPool.h"
 
 namespace pb {
@@ -11,7 +10,7 @@ TtfLibrary::TtfLibrary(std::initializer_list<const char*> names, bool keepLoaded
     (void)keepLoaded;
 #define PB_BIND(field, symbol) field = &::symbol
 #else
-    so_ = std::make_unique<SharedLibrary>("SDL2_ttf", names);
+    so_.emplace("SDL2_ttf", names);
 #define PB_BIND(field, symbol) so_->Bind(field, #symbol)
 #endif
     PB_BIND(Init, TTF_Init);

@@ -6,12 +6,13 @@
 #include <SDL_ttf.h>
 
 #include <initializer_list>
-#include <memory>
+#include <optional>
 #include <string>
+
+#include "engine/platform/SharedLibrary.h"
 
 namespace pb {
 
-class SharedLibrary;
 class WorkerPool;
 
 class TtfLibrary {
@@ -45,7 +46,8 @@ class TtfLibrary {
     decltype(&::TTF_RenderUTF8_Blended_Wrapped) RenderUTF8_Blended_Wrapped = nullptr;
 
   private:
-    std::unique_ptr<SharedLibrary> so_;  // null in the browser build
+    // Held in place: loading allocates nothing on the heap (a worker may load it during frames).
+    std::optional<SharedLibrary> so_;  // empty in the browser build
     std::string error_;
 };
 
