@@ -360,6 +360,9 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
         screenCapture_->DropPending("rendering is off");
     }
     presentedLast_ = draw && !skip;
+    // Headless, the sound device is taken over at the end of the first frame however fast the
+    // machine opened it, so the frames after it are the same from run to run.
+    if (options_.headless && time_.frameCount() == 1) audio_->WaitForDevice();
     scene.FlushDestroyed();
     input_->EndFrame();
     return !quitRequested_;

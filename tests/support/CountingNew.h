@@ -1,6 +1,7 @@
 #pragma once
-// Counts the global operator new calls of a test executable, to show that a path does not
-// allocate. Exactly one .cpp of the executable defines PB_COUNTING_NEW_DEFINITIONS before
+// Counts the global operator new calls a test's thread makes, to show that a path does not
+// allocate. Per thread: the engine's own threads (loading workers, the audio device's opener,
+// the web and store workers) allocate at times of their own, which is not the path's doing. Exactly one .cpp of the executable defines PB_COUNTING_NEW_DEFINITIONS before
 // including this: it replaces the global allocation functions there.
 
 #include <cstdlib>
@@ -8,9 +9,9 @@
 
 namespace pb::test {
 
-/// operator new calls since the start of the process.
+/// operator new calls made by the calling thread since it started.
 inline long long& AllocationCount() {
-    static long long count = 0;
+    thread_local long long count = 0;
     return count;
 }
 
