@@ -62,6 +62,9 @@ constexpr bool kHeadlessAudio = true;
 using PlatformNetworkMonitor = DesktopNetworkMonitor;
 #endif
 
+/// What the engine starts of SDL itself; the sound device's thread starts the audio.
+constexpr Uint32 kSdlSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+
 std::uint64_t ClockSeed() {
     return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
@@ -79,7 +82,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+    if (SDL_InitSubSystem(kSdlSubsystems) != 0)
         throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
     // The destructor does not run for a constructor that throws; shut the devices down here.
     struct ShutDownOnThrow {
@@ -176,10 +179,10 @@ void Engine::ReleaseDevices() {
     if (audio_ && options_.quickExit) audio_->LeaveOpen();
     audio_.reset();
     store_.reset();
-    if (options_.quickExit && SDL_WasInit(SDL_INIT_AUDIO))
-        SDL_QuitSubSystem(SDL_WasInit(0) & ~static_cast<Uint32>(SDL_INIT_AUDIO));
-    else
-        SDL_Quit();
+    // SDL counts its users: this engine ends what it started, and SDL itself ends once nothing
+    // in the process uses it (another engine may, in tests; a quick exit leaves the sound on).
+    SDL_QuitSubSystem(kSdlSubsystems);
+    if (SDL_WasInit(0) == 0) SDL_Quit();
     // The headless drivers chosen above must not outlive this engine: a windowed engine made
     // later in the same process (after the autoplayer's lab) needs the real ones.
     if (options_.headless) {

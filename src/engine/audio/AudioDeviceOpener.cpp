@@ -29,6 +29,7 @@ AudioDeviceOpener::~AudioDeviceOpener() {
     if (!left.mixer) return;
     for (const Clip& clip : left.clips)
         if (clip.chunk) left.mixer->FreeChunk(clip.chunk);
+    std::lock_guard device(MixerLibrary::DeviceLock());
     left.mixer->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -40,6 +41,7 @@ void AudioDeviceOpener::OpenDevice() {
         if (!error.empty()) result_.error = "no audio: " + error;
         return;
     }
+    std::lock_guard device(MixerLibrary::DeviceLock());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         result_.warning = std::string("no audio: ") + SDL_GetError();
         return;

@@ -43,6 +43,7 @@ AudioSystem::~AudioSystem() {
         Settle();
     }
     if (mixer_) {
+        std::lock_guard device(MixerLibrary::DeviceLock());
         mixer_->HaltChannel(-1);
         clips_.clear();
         mixer_->CloseAudio();
@@ -136,6 +137,7 @@ bool AudioSystem::DeviceOpen() {
 }
 
 void AudioSystem::CloseLeftDevice() {
+    std::lock_guard device(MixerLibrary::DeviceLock());
     if (auto mixer = MixerLibrary::Loaded())
         while (DeviceOpen()) mixer->CloseAudio();
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -19,6 +19,7 @@ std::once_flag once;
 std::shared_ptr<const MixerLibrary> opened;
 std::string why;
 std::atomic<bool> settled{false};  // set once `opened` and `why` are final
+std::mutex deviceLock;
 
 #ifndef __EMSCRIPTEN__
 /// Stands in for the names below: a library file name, found where the dynamic linker finds
@@ -43,6 +44,8 @@ void Bind(SharedLibrary& library, MixerLibrary& mixer) {
 }
 #endif
 }  // namespace
+
+std::mutex& MixerLibrary::DeviceLock() { return deviceLock; }
 
 std::shared_ptr<const MixerLibrary> MixerLibrary::Open(std::string* error) {
     std::call_once(once, [] {

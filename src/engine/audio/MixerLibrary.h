@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 struct Mix_Chunk;
@@ -18,6 +19,11 @@ class MixerLibrary {
     static std::shared_ptr<const MixerLibrary> Open(std::string* error);
     /// What an earlier Open found; null when none was made or it failed. Never loads anything.
     static std::shared_ptr<const MixerLibrary> Loaded();
+
+    /// The mixer has one device per process, however many engines share it: its opening and
+    /// closing (with SDL's audio subsystem) are done under this lock, so that two engines'
+    /// threads never do them at once.
+    static std::mutex& DeviceLock();
 
     /// A channel's loudest volume (MIX_MAX_VOLUME).
     static constexpr int kMaxVolume = 128;

@@ -217,5 +217,31 @@ TEST(AudioOpeningEngine, AnEngineEndedRightAfterItStartsLeavesNothingBehind) {
     EXPECT_TRUE(again->audio().WaitForDevice());
 }
 
+TEST(AudioOpeningEngine, TwoEnginesAtOnceShareTheDeviceAndEndInEitherOrder) {
+    // The mixer's device is the process's: both engines' threads open it, maybe at once, and
+    // the one that ends first must not close it under the other.
+    for (int round = 0; round < 8; ++round) {
+        for (bool firstEndsFirst : {false, true}) {
+            SCOPED_TRACE(std::string(firstEndsFirst ? "first" : "second") + " ends first, round " +
+                         std::to_string(round));
+            test::TempDir dataA, dataB;
+            auto first = std::make_unique<Engine>(test::HeadlessOptions(dataA));
+            auto second = std::make_unique<Engine>(test::HeadlessOptions(dataB));
+            first->log().SetStderr(false);
+            second->log().SetStderr(false);
+            auto& ending = firstEndsFirst ? first : second;
+            auto& staying = firstEndsFirst ? second : first;
+            if (round % 2 == 1) {
+                EXPECT_TRUE(ending->audio().WaitForDevice());
+            }
+            ending.reset();
+            ASSERT_TRUE(staying->audio().WaitForDevice());
+            EXPECT_TRUE(AudioSystem::DeviceOpen()) << "the staying engine still has its device";
+            staying.reset();
+            EXPECT_FALSE(AudioSystem::DeviceOpen());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pb
