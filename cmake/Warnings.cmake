@@ -7,6 +7,11 @@ if(PARBOUNCE_SANITIZE)
   target_compile_options(parbounce_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(parbounce_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(NOT EMSCRIPTEN)
+  # Debug sections compressed: the test build's fifty executables would otherwise fill gigabytes.
+  target_compile_options(parbounce_options INTERFACE -gz)
+  target_link_options(parbounce_options INTERFACE -gz)
+endif()
 if(PARBOUNCE_FUZZ)
   # Coverage for libFuzzer in every library; the fuzz targets link the fuzzer's main. Clang 14
   # cannot emit coverage for coroutines ("Cannot represent a difference across sections"), so
