@@ -1,7 +1,9 @@
 // The game's start-up reads its content files through the documents the engine prefetches on
 // its workers: every one of them once, none left unused, and a broken file stops or is left
-// out of the start with the error a plain read of it gives.
+// out of the start with the error a plain read of it gives. A run that asks nothing of the web
+// does not load the web library.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -59,6 +61,24 @@ TEST(StartupScenario, EveryStartupDocumentIsPrefetchedAndTakenOnce) {
     EXPECT_EQ(counts.dropped, 0u);
     EXPECT_FALSE(game.engine().resources().HasPrefetched(CompositionRoot::kSceneFile));
     ASSERT_TRUE(game.RunFrame());
+}
+
+TEST(StartupScenario, ARunThatAsksNothingOfTheWebNeverLoadsLibcurl) {
+    auto inProcess = [] {
+        for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"}) {
+            if (void* handle = dlopen(name, RTLD_NOW | RTLD_NOLOAD)) {
+                dlclose(handle);
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_FALSE(inProcess()) << "the test program itself links libcurl";
+    test::TempDir data;
+    GameSession game(Quiet(data));
+    // Past the network check and the start-of-app reports (about 5 s in).
+    for (int frame = 0; frame < 7 * 60; ++frame) ASSERT_TRUE(game.RunFrame());
+    EXPECT_FALSE(inProcess());
 }
 
 class BrokenContent : public ::testing::Test {

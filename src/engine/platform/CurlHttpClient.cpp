@@ -56,6 +56,7 @@ CurlHttpClient::~CurlHttpClient() {
         stop_ = true;
         if (multi_) curl_->multi_wakeup(Multi(multi_));
     }
+    firstRequest_.notify_one();
     if (worker_.joinable()) worker_.join();
     CancelAllSilently();
 }
@@ -73,7 +74,10 @@ void CurlHttpClient::Start(std::uint64_t id, HttpRequest request) {
         if (!ready_ || multi_) {
             toStart_.emplace_back(id, std::move(request));
             // Until libcurl is set up the worker takes the queue when it starts.
-            if (multi_) curl_->multi_wakeup(Multi(multi_));
+            if (multi_)
+                curl_->multi_wakeup(Multi(multi_));
+            else
+                firstRequest_.notify_one();
             return;
         }
         if (!reported_) {
@@ -91,6 +95,11 @@ void CurlHttpClient::Abort(std::uint64_t id) {
 }
 
 void CurlHttpClient::Run() {
+    {
+        std::unique_lock lock(queueMutex_);
+        firstRequest_.wait(lock, [this] { return stop_ || !toStart_.empty(); });
+        if (stop_) return;  // what is queued is dropped by the destructor
+    }
     std::string error;
     std::shared_ptr<const CurlLibrary> lib = CurlLibrary::Open(&error);
     CURLM* multi = lib ? lib->multi_init() : nullptr;

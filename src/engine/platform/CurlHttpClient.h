@@ -1,10 +1,13 @@
 #pragma once
 // The desktop HttpClient: libcurl's multi interface driven by one worker thread, which also
-// loads libcurl (see CurlLibrary), so the game's start does not wait for it. The main thread
+// loads libcurl (see CurlLibrary) when the first request comes: a run that asks nothing of the
+// web never loads it, and the game's start neither waits for it nor for the dynamic linker,
+// which loads one library at a time (and holds thread creation while it does). The main thread
 // only queues requests and takes answers (HttpClient::Update); the worker never touches anything
 // of the game.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -21,8 +24,8 @@ class Log;
 
 class CurlHttpClient final : public HttpClient {
   public:
-    /// Starts the worker. If libcurl cannot be set up, an error line is logged (on the next
-    /// request) and every request fails with NetworkError.
+    /// Starts the worker, which loads libcurl at the first request. If libcurl cannot be set up, an
+    /// error line is logged (on the next request) and every request fails with NetworkError.
     explicit CurlHttpClient(Log& log);
     /// Stops the worker and drops what is in flight (see HttpClient::CancelAllSilently).
     ~CurlHttpClient() override;
@@ -46,6 +49,7 @@ class CurlHttpClient final : public HttpClient {
     Log& log_;
 
     std::mutex queueMutex_;
+    std::condition_variable firstRequest_;  // wakes the worker before libcurl is loaded
     std::vector<std::pair<std::uint64_t, HttpRequest>> toStart_;
     std::vector<std::uint64_t> toAbort_;
     std::atomic<bool> stop_{false};

@@ -1,6 +1,7 @@
 // The web client against a loopback server started by each test: answers, bodies, POST, and the
 // hostile cases (redirects off http, bodies over the cap, servers that never answer).
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -259,6 +260,55 @@ TEST(HttpClientShutdown, DestroyingTheClientWithRequestsInFlightIsQuickAndMarksT
     EXPECT_TRUE(op->done());
     EXPECT_EQ(op->response().result, HttpResult::Cancelled);
     EXPECT_FALSE(called);
+}
+
+/// Whether a libcurl is in the process now (without loading one).
+bool LibcurlInProcess() {
+    for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"}) {
+        if (void* handle = dlopen(name, RTLD_NOW | RTLD_NOLOAD)) {
+            dlclose(handle);
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(HttpClientLoading, LibcurlIsLoadedByTheFirstRequestNotBefore) {
+    ASSERT_FALSE(LibcurlInProcess()) << "the test program itself links libcurl";
+    Log log;
+    log.SetStderr(false);
+    LoopbackHttpServer server;
+    server.Route("/pub", Reply::Text("a"));
+    std::unique_ptr<HttpClient> client = MakeHttpClient(log);
+    // Long enough for a worker that loads it at once to have done so.
+    for (int i = 0; i < 50; ++i) {
+        client->Update();
+        std::this_thread::sleep_for(4ms);
+    }
+    EXPECT_FALSE(LibcurlInProcess());
+
+    auto op = client->Send(HttpRequest::Get(server.Url("/pub"), 1024));
+    auto until = std::chrono::steady_clock::now() + 10s;
+    while (!op->done() && std::chrono::steady_clock::now() < until) {
+        client->Update();
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(op->done());
+    EXPECT_EQ(op->response().result, HttpResult::Ok) << op->response().Describe();
+    EXPECT_EQ(op->response().body, "a");
+    EXPECT_TRUE(LibcurlInProcess());
+}
+
+TEST(HttpClientLoading, AClientNeverAskedAnythingEndsAtOnce) {
+    Log log;
+    log.SetStderr(false);
+    auto start = std::chrono::steady_clock::now();
+    {
+        std::unique_ptr<HttpClient> client = MakeHttpClient(log);
+        client->Update();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_FALSE(LibcurlInProcess());
 }
 
 TEST(HttpUrl, AllowedAddresses) {
