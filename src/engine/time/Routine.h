@@ -4,6 +4,7 @@
 #include <coroutine>
 #include <exception>
 
+#include "engine/time/RoutineFrameArena.h"
 #include "engine/time/RoutineWaits.h"
 
 namespace pb {
@@ -27,7 +28,8 @@ class RoutineScheduler;
 ///
 /// A routine only awaits WaitForSeconds, NextFrame and EndOfFrame (other awaits do not
 /// compile). It does nothing until a host starts it; one that is never started is freed
-/// unrun. An exception escaping it ends it and is logged as an error.
+/// unrun. Its frame is a block of RoutineFrameArena, so starting one does not allocate. An
+/// exception escaping it ends it and is logged as an error.
 class Routine {
   public:
     struct promise_type;
@@ -38,6 +40,10 @@ class Routine {
     /// Scheduling state of one routine, kept in its coroutine frame so waiting needs no
     /// allocation.
     struct promise_type {
+        /// The frame comes from the routine arena, not the heap (see RoutineFrameArena).
+        static void* operator new(std::size_t size) { return RoutineFrameArena::Allocate(size); }
+        static void operator delete(void* frame) noexcept { RoutineFrameArena::Free(frame); }
+
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }

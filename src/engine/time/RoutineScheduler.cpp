@@ -31,6 +31,16 @@ void RoutineScheduler::Start(RoutineHost& host, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return;
     h.promise().scheduler = this;
+    if (const long long heap = RoutineFrameArena::TakeHeapFrames(); heap > 0 && !heapLogged_) {
+        // Once per scene: the arena is too small for what this game runs at once.
+        heapLogged_ = true;
+        const RoutineFrameArena::Stats s = RoutineFrameArena::stats();
+        scene_.engine().log().Warning(
+            "routine frames from the heap: " + std::to_string(s.heapFrames) + " so far (" +
+            std::to_string(s.inUse) + " of " + std::to_string(RoutineFrameArena::kBlocks) +
+            " arena blocks taken, the last frame " + std::to_string(s.lastHeapSize) + " bytes, " +
+            "a block " + std::to_string(RoutineFrameArena::kBlockSize) + ")");
+    }
     slots_.push_back({h, &host});
     Resume(slots_.size() - 1);
 }

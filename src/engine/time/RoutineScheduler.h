@@ -62,6 +62,8 @@ class RoutineScheduler : public SceneService {
     std::vector<Slot> slots_;
     /// Resumes in progress; slots are only compacted when none is.
     int resuming_ = 0;
+    /// Whether a routine frame that came from the heap was reported.
+    bool heapLogged_ = false;
 };
 
 }  // namespace pb

@@ -62,7 +62,19 @@ void TrailMaker::Init() {
     }
 
     spline.Clear();
+    ReserveNodes();
     for (int i = 0; i < 5; ++i) spline.nodes.emplace_back(position);
+}
+
+void TrailMaker::ReserveNodes() {
+    // Fixed control points lie more than the emission distance apart, so a path the mesh's
+    // quads can cover has at most this many: emitting then adds points without allocating
+    // until the mesh itself has to grow.
+    const double length =
+        static_cast<double>(allocatedNbQuad_ + quadOffset_ + 1) * static_cast<double>(width);
+    const auto wanted = static_cast<std::size_t>(
+        std::min(length / emissionDistance_ + 8, static_cast<double>(kMaxReservedNodes)));
+    if (spline.nodes.capacity() < wanted) spline.nodes.reserve(wanted);
 }
 
 void TrailMaker::Update() {
@@ -167,7 +179,10 @@ void TrailMaker::Reallocate(int nbQuad) {
         nbQuad -= lastStartingQuad_;
         lastStartingQuad_ = 0;
     }
-    if (allocatedNbQuad_ >= nbQuad) return;
+    if (allocatedNbQuad_ >= nbQuad) {
+        ReserveNodes();
+        return;
+    }
 
     // Whole increments, as many as this frame needs: a fast object can outrun one step.
     const int increment = std::max(1, advancedParameters.nbQuadIncrement);
@@ -182,6 +197,7 @@ void TrailMaker::Reallocate(int nbQuad) {
     vertices_.resize(static_cast<std::size_t>(newSize * NbVertexPerQuad));
     uv_.resize(static_cast<std::size_t>(newSize * NbVertexPerQuad));
     triangles_.resize(static_cast<std::size_t>(newSize * NbTriIndexPerQuad));
+    ReserveNodes();
 }
 
 float TrailMaker::FadeMultiplier(float distance, float length) {

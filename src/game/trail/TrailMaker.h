@@ -27,6 +27,9 @@ class TrailMaker : public Component, public Updatable {
     static constexpr int kMaxVertices = 65000;
     /// Only this much of the path behind the head is drawn at full thickness.
     static constexpr float kVisibleLength = 100.0f;
+    /// Control points the spline keeps room for at most (a very wide quad setting would
+    /// otherwise reserve a huge path).
+    static constexpr int kMaxReservedNodes = 8192;
 
     struct AdvancedParameters {
         /// Quads allocated at reset.
@@ -80,6 +83,8 @@ class TrailMaker : public Component, public Updatable {
 
   private:
     void Init();
+    /// Room in the spline for the control points of the longest path the mesh can hold.
+    void ReserveNodes();
     void RenderMesh();
     /// Grows the arrays so that they hold `nbQuad` quads, by whole increments; resets the
     /// trail instead when that would pass kMaxVertices.

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "MallocCounter.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/time/RoutineFrameArena.h"
 #include "engine/time/RoutineHost.h"
 #include "engine/time/RoutineScheduler.h"
 #define PB_COUNTING_NEW_DEFINITIONS
@@ -326,6 +329,85 @@ TEST_F(RoutineTest, ResumingDoesNotAllocate) {
     EXPECT_EQ(test::AllocationCount(), allocations);
     EXPECT_GT(*counter, before + 20 * 30);
 }
+
+Routine CountFrames(std::shared_ptr<int> counter, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        ++*counter;
+        co_await NextFrame{};
+    }
+}
+
+TEST_F(RoutineTest, StartingAndEndingRoutinesCallsNoAllocator) {
+    auto counter = std::make_shared<int>(0);
+    host.StartRoutine(CountFrames(counter, 1));
+    Frames(3);
+    const RoutineFrameArena::Stats before = RoutineFrameArena::stats();
+    alloc::ThreadScope scope;
+    int steps = 1;
+    for (int i = 0; i < 20; ++i) {
+        host.StartRoutine(CountFrames(counter, 2 + i % 3));
+        steps += 2 + i % 3;
+    }
+    const int taken = RoutineFrameArena::stats().inUse - before.inUse;
+    Frames(6);
+    const long long calls = scope.count();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(taken, 20);
+    EXPECT_EQ(*counter, steps);
+    EXPECT_EQ(host.RoutineCount(), 0);
+    const RoutineFrameArena::Stats after = RoutineFrameArena::stats();
+    EXPECT_EQ(after.inUse, before.inUse);
+    EXPECT_EQ(after.heapFrames, before.heapFrames);
+}
+
+Routine BigFrame(std::shared_ptr<int> counter) {
+    // Lives across the wait, so it is part of the frame.
+    std::array<unsigned char, RoutineFrameArena::kBlockSize + 64> scratch{};
+    scratch[static_cast<std::size_t>(*counter) % scratch.size()] = 7;
+    co_await NextFrame{};
+    *counter += scratch[static_cast<std::size_t>(*counter) % scratch.size()];
+}
+
+struct OverflowCase {
+    const char* name;
+    int extra;      // routines started past the free blocks
+    bool bigFrame;  // one frame larger than a block
+};
+
+class RoutineOverflowTest : public RoutineTest,
+                            public ::testing::WithParamInterface<OverflowCase> {};
+
+TEST_P(RoutineOverflowTest, FramesPastTheArenaComeFromTheHeapRunAndAreLoggedOnce) {
+    const OverflowCase& c = GetParam();
+    LogCapture capture(eng->log());
+    eng->log().SetStderr(false);
+    auto counter = std::make_shared<int>(0);
+    const RoutineFrameArena::Stats before = RoutineFrameArena::stats();
+    const int routines = c.bigFrame ? 1 : RoutineFrameArena::kBlocks - before.inUse + c.extra;
+    for (int i = 0; i < routines; ++i) {
+        if (c.bigFrame)
+            host.StartRoutine(BigFrame(counter));
+        else
+            host.StartRoutine(CountFrames(counter, 2));
+    }
+    const RoutineFrameArena::Stats full = RoutineFrameArena::stats();
+    EXPECT_EQ(full.heapFrames - before.heapFrames, c.bigFrame ? 1 : c.extra);
+    EXPECT_EQ(host.RoutineCount(), routines);
+    Frames(3);
+    EXPECT_EQ(*counter, c.bigFrame ? 7 : routines * 2);
+    EXPECT_EQ(host.RoutineCount(), 0);
+    EXPECT_EQ(RoutineFrameArena::stats().inUse, before.inUse);
+    int warnings = 0;
+    for (const LogLine& line : capture.Lines())
+        warnings += line.level == LogLevel::Warning &&
+                    line.text.find("routine frames from the heap") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RoutineOverflowTest,
+                         ::testing::Values(OverflowCase{"ArenaFull", 3, false},
+                                           OverflowCase{"FrameTooLarge", 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pb

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "MallocCounter.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/PrefabLoader.h"
@@ -265,6 +266,32 @@ TEST_F(TrailMakerTest, SteadyFramesDoNotAllocate) {
     trail->emit = false;
     for (int i = 0; i < 20; ++i) FrameAt({150.0f + static_cast<float>(i), 3, 0});
     EXPECT_EQ(test::AllocationCount(), before);
+}
+
+TEST_F(TrailMakerTest, EmittingAllocatesNothingUntilTheMeshGrows) {
+    // Spans of an emitting flight, a new control point every frame: within the quads the mesh
+    // holds, not one allocator call; the span where the mesh grows allocates (the counter
+    // sees it), and leaves room for the points of the longer path it holds.
+    struct Span {
+        float from, to;
+        int quads;  // the mesh's quads at the end of the span
+        bool grows;
+    };
+    FrameAt({0, 0, 0});
+    for (const Span& span : {Span{0.25f, 95, 500, false}, Span{95.25f, 101, 700, true},
+                             Span{101.25f, 135, 700, false}}) {
+        const std::size_t nodesBefore = trail->spline.nodes.size();
+        alloc::ThreadScope scope;
+        MoveAlongX(span.from, span.to, 0.25f);
+        const long long calls = scope.count();
+        if (span.grows) {
+            EXPECT_GT(calls, 0) << span.from << ".." << span.to;
+        } else {
+            EXPECT_EQ(calls, 0) << span.from << ".." << span.to;
+        }
+        EXPECT_EQ(trail->allocatedNbQuad(), span.quads) << span.from;
+        EXPECT_GT(trail->spline.nodes.size(), nodesBefore + 20) << span.from;
+    }
 }
 
 TEST_F(TrailMakerTest, FadeMultiplier) {
