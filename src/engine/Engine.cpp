@@ -33,6 +33,7 @@
 #include "engine/platform/SystemWallClock.h"
 #include "engine/platform/Trace.h"
 #include "engine/platform/WorkerPool.h"
+#include "engine/render/GraphicsDriverPreload.h"
 #include "engine/render/ImageLibrary.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderComponents.h"
@@ -84,6 +85,11 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     }
     if (SDL_InitSubSystem(kSdlSubsystems) != 0)
         throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
+    // The graphics driver loads on a worker while the services below start. Not before SDL:
+    // its start loads libraries too, and would wait for this one.
+    std::shared_ptr<Pending<std::string>> driver;
+    if (!options_.headless && GraphicsDriverPreload::Wanted())
+        driver = GraphicsDriverPreload::Start(*workers_);
     // The destructor does not run for a constructor that throws; shut the devices down here.
     struct ShutDownOnThrow {
         Engine& e;
@@ -138,6 +144,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     }
     render_ = std::make_unique<RenderDevice>(log_, options_.headless, options_.width,
                                              options_.height, "Parbounce");
+    if (driver && driver->done())
+        if (std::string file = driver->Take(); !file.empty())
+            log_.Debug("graphics driver loaded ahead: " + file);
     if (!options_.headless && store_->GetInt(kFullscreenKey) == 1) render_->SetFullscreen(true);
     // The picture and font libraries load on workers while the main thread goes on. Not before
     // the window: the graphics driver's libraries, which share much of what they need, load
