@@ -147,7 +147,8 @@ void DrawBatch::Send() {
                                               ? SDL_ScaleModeNearest
                                               : SDL_ScaleModeLinear);
     } else {
-        SDL_RenderGeometry(renderer, current_, vertices, vertexCount, indices_.data(), indexCount);
+        SDL_Texture* texture = current_ ? current_ : device_->flatTexture();
+        SDL_RenderGeometry(renderer, texture, vertices, vertexCount, indices_.data(), indexCount);
     }
 }
 

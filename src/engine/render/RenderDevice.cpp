@@ -73,6 +73,16 @@ SDL_Texture* RenderDevice::scratchTarget() {
     return scratch_;
 }
 
+SDL_Texture* RenderDevice::flatTexture() {
+    if (software_ || flat_) return flat_;
+    flat_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (!flat_) return nullptr;
+    const Uint32 white = 0xffffffffu;
+    SDL_UpdateTexture(flat_, nullptr, &white, 4);
+    SDL_SetTextureBlendMode(flat_, SDL_BLENDMODE_BLEND);
+    return flat_;
+}
+
 SDL_Renderer* RenderDevice::MakeOffscreenRenderer(SDL_Surface* surface) {
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     if (renderer) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -98,6 +108,7 @@ bool RenderDevice::ResizeOffscreen(int width, int height) {
     // The old renderer frees its textures; the new token tells them to make new copies.
     SDL_DestroyRenderer(renderer_);
     scratch_ = nullptr;  // freed with its renderer
+    flat_ = nullptr;
     SDL_FreeSurface(surface_);
     renderer_ = renderer;
     surface_ = surface;

@@ -46,6 +46,12 @@ class RenderDevice {
     /// Software renderer: a render target of the drawable's size in ARGB8888, made on first
     /// use and again after a resize. Null on failure. Owned by the renderer.
     SDL_Texture* scratchTarget();
+    /// GPU renderers: a white 1x1 texture that flat (untextured) triangles are drawn with, so
+    /// that every draw runs the renderer's one textured shader program: a graphics driver
+    /// compiles what each program draws with on its first draw, tens of milliseconds of the
+    /// first frame on a software GPU. Made on first use; null on the software renderer (whose
+    /// flat fills are the faster ones) or when it cannot be made. Owned by the renderer.
+    SDL_Texture* flatTexture();
     SDL_Renderer* renderer() const { return renderer_; }
     /// Drawable size in real pixels.
     int width() const;
@@ -97,6 +103,7 @@ class RenderDevice {
     bool software_ = false;
     std::uint32_t screenFormat_ = 0;
     SDL_Texture* scratch_ = nullptr;
+    SDL_Texture* flat_ = nullptr;
     int scratchW_ = 0, scratchH_ = 0;
     bool presented_ = false;
     std::uint64_t frame_ = 0;

@@ -47,9 +47,18 @@ void NoticeBoard::Render(RenderDevice& device, TextRenderer& text) {
     SDL_Texture* native = image.texture->NativeFor(device);
     if (!native) return;
     SDL_Renderer* r = device.renderer();
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r, 20, 20, 28, 215);
-    SDL_RenderFillRectF(r, &box);
+    if (SDL_Texture* flat = device.flatTexture()) {
+        // The GPU's one shader program (RenderDevice::flatTexture).
+        SDL_SetTextureColorMod(flat, 20, 20, 28);
+        SDL_SetTextureAlphaMod(flat, 215);
+        SDL_RenderCopyF(r, flat, nullptr, &box);
+        SDL_SetTextureColorMod(flat, 255, 255, 255);
+        SDL_SetTextureAlphaMod(flat, 255);
+    } else {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r, 20, 20, 28, 215);
+        SDL_RenderFillRectF(r, &box);
+    }
     SDL_SetTextureColorMod(native, 255, 255, 255);
     SDL_SetTextureAlphaMod(native, 255);
     SDL_RenderCopyF(r, native, nullptr, &dst);

@@ -71,6 +71,7 @@ void UiPainter::Triangles(const UiAffine& toScreen, std::span<const UiVertex> ve
         Vec2 p = toScreen.Apply(v.position);
         vertices_.push_back({p.x, p.y, r, g, b, a, v.uv.x, v.uv.y});
     }
+    if (!native) native = device_->flatTexture();
     SDL_RenderGeometry(
         device_->renderer(), native, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
         static_cast<int>(vertices_.size()), indices.data(), static_cast<int>(indices.size()));
