@@ -337,6 +337,8 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
     // drawn frames in a row were equal, the next is listed first and drawn only if it differs.
     renderAssets_->ReportDecodeFailures();
     bool draw = !options_.noRender && !time_.paused();
+    // Before the first drawing waits for pictures still decoding: the driver compiles meanwhile.
+    if (draw) render_->WarmUp();
     bool skip = false;
     if (draw && resting_ && !damaged_) {
         render_->SetProbing(true);

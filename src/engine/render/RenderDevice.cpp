@@ -83,6 +83,19 @@ SDL_Texture* RenderDevice::flatTexture() {
     return flat_;
 }
 
+void RenderDevice::WarmUp() {
+    if (warmedUp_) return;
+    warmedUp_ = true;
+    SDL_Texture* flat = flatTexture();
+    if (!flat) return;
+    // Fully transparent and blended: every pixel stays as it was.
+    const SDL_Color none{255, 255, 255, 0};
+    const SDL_Vertex triangle[3] = {
+        {{0, 0}, none, {0, 0}}, {{4, 0}, none, {1, 0}}, {{0, 4}, none, {0, 1}}};
+    SDL_RenderGeometry(renderer_, flat, triangle, 3, nullptr, 0);
+    SDL_RenderFlush(renderer_);
+}
+
 SDL_Renderer* RenderDevice::MakeOffscreenRenderer(SDL_Surface* surface) {
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     if (renderer) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);

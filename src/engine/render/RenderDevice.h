@@ -52,6 +52,11 @@ class RenderDevice {
     /// first frame on a software GPU. Made on first use; null on the software renderer (whose
     /// flat fills are the faster ones) or when it cannot be made. Owned by the renderer.
     SDL_Texture* flatTexture();
+    /// GPU renderers, once: an invisible draw with flatTexture sent to the driver at once, so
+    /// that it compiles what the frames draw with now (the engine calls it before the first
+    /// frame's drawing waits for its pictures' decodes) rather than in the first present.
+    /// Nothing on the software renderer and after the first call.
+    void WarmUp();
     SDL_Renderer* renderer() const { return renderer_; }
     /// Drawable size in real pixels.
     int width() const;
@@ -104,6 +109,7 @@ class RenderDevice {
     std::uint32_t screenFormat_ = 0;
     SDL_Texture* scratch_ = nullptr;
     SDL_Texture* flat_ = nullptr;
+    bool warmedUp_ = false;
     int scratchW_ = 0, scratchH_ = 0;
     bool presented_ = false;
     std::uint64_t frame_ = 0;

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/platform/Log.h"
@@ -38,45 +39,87 @@ TEST(FlatTexture, NoneOnTheSoftwareRenderer) {
     RenderDevice device(log, true, 64, 48, "flat");
     ASSERT_TRUE(device.software());
     EXPECT_EQ(device.flatTexture(), nullptr);
+    // Nor is anything drawn to warm it up.
+    RgbaImage before = Draw(device, nullptr);
+    device.WarmUp();
+    EXPECT_EQ(device.ReadPixels().pixels, before.pixels);
 }
 
-// In a window on SDL's OpenGL renderer (Mesa's llvmpipe under Xvfb: the test command runs this
-// test under xvfb-run when it is installed).
-TEST(FlatTexture, OnTheGpuFlatTrianglesDrawAsWithoutIt) {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no display (DISPLAY is unset): the GPU renderer needs a window; run "
-                        "under xvfb-run -a";
-    // The test environment picks SDL's dummy video driver for every other test.
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_RENDER_DRIVER", "opengl", 1);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    {
-        Log log;
-        std::optional<RenderDevice> device;
-        try {
-            device.emplace(log, false, 320, 240, "flat");
-        } catch (const std::exception& e) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            GTEST_SKIP() << "no window on this display: " << e.what();
+/// A window on SDL's OpenGL renderer, or the reason there is none.
+class GpuWindow {
+  public:
+    GpuWindow() {
+        if (!std::getenv("DISPLAY")) {
+            skip_ =
+                "no display (DISPLAY is unset): the GPU renderer needs a window; run under "
+                "xvfb-run -a";
+            return;
         }
-        ASSERT_FALSE(device->software()) << "SDL fell back to the software renderer";
-        SDL_Texture* flat = device->flatTexture();
-        ASSERT_NE(flat, nullptr) << SDL_GetError();
-        EXPECT_EQ(device->flatTexture(), flat) << "made once";
-        RgbaImage plain = Draw(*device, nullptr);
-        RgbaImage through = Draw(*device, flat);
-        ASSERT_FALSE(plain.empty());
-        ASSERT_EQ(through.width, plain.width);
-        ASSERT_EQ(through.height, plain.height);
-        // Something was drawn: the screen is not all the clear colour.
-        device->Clear(0.2f, 0.3f, 0.4f);
-        EXPECT_NE(plain.pixels, device->ReadPixels().pixels);
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < plain.pixels.size(); ++i)
-            differing += plain.pixels[i] != through.pixels[i];
-        EXPECT_EQ(differing, 0u) << "bytes that differ, of " << plain.pixels.size();
+        // The test environment picks SDL's dummy video driver for every other test.
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_RENDER_DRIVER", "opengl", 1);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            skip_ = std::string("no video: ") + SDL_GetError();
+            return;
+        }
+        video_ = true;
+        try {
+            device_.emplace(log_, false, 320, 240, "flat");
+        } catch (const std::exception& e) {
+            skip_ = std::string("no window on this display: ") + e.what();
+        }
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ~GpuWindow() {
+        device_.reset();
+        if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    const std::string& skip() const { return skip_; }
+    RenderDevice& device() { return *device_; }
+
+  private:
+    Log log_;
+    bool video_ = false;
+    std::optional<RenderDevice> device_;
+    std::string skip_;
+};
+
+// In a window on SDL's OpenGL renderer (Mesa's llvmpipe under Xvfb: the test command runs these
+// tests under xvfb-run when it is installed).
+TEST(FlatTexture, OnTheGpuFlatTrianglesDrawAsWithoutIt) {
+    GpuWindow window;
+    if (!window.skip().empty()) GTEST_SKIP() << window.skip();
+    RenderDevice& device = window.device();
+    ASSERT_FALSE(device.software()) << "SDL fell back to the software renderer";
+    SDL_Texture* flat = device.flatTexture();
+    ASSERT_NE(flat, nullptr) << SDL_GetError();
+    EXPECT_EQ(device.flatTexture(), flat) << "made once";
+    RgbaImage plain = Draw(device, nullptr);
+    RgbaImage through = Draw(device, flat);
+    ASSERT_FALSE(plain.empty());
+    ASSERT_EQ(through.width, plain.width);
+    ASSERT_EQ(through.height, plain.height);
+    // Something was drawn: the screen is not all the clear colour.
+    device.Clear(0.2f, 0.3f, 0.4f);
+    EXPECT_NE(plain.pixels, device.ReadPixels().pixels);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < plain.pixels.size(); ++i)
+        differing += plain.pixels[i] != through.pixels[i];
+    EXPECT_EQ(differing, 0u) << "bytes that differ, of " << plain.pixels.size();
+}
+
+TEST(FlatTexture, OnTheGpuTheWarmUpLeavesTheScreenAndLaterDrawsAsTheyWere) {
+    GpuWindow window;
+    if (!window.skip().empty()) GTEST_SKIP() << window.skip();
+    RenderDevice& device = window.device();
+    ASSERT_FALSE(device.software()) << "SDL fell back to the software renderer";
+    RgbaImage drawn = Draw(device, nullptr);
+    device.WarmUp();
+    EXPECT_EQ(device.ReadPixels().pixels, drawn.pixels) << "the warm-up draw is seen";
+    // Drawn after it, through the flat texture and without, the triangles look the same.
+    EXPECT_EQ(Draw(device, nullptr).pixels, drawn.pixels);
+    EXPECT_EQ(Draw(device, device.flatTexture()).pixels, drawn.pixels);
+    device.WarmUp();  // once only: nothing more is drawn
+    EXPECT_EQ(device.ReadPixels().pixels, drawn.pixels);
 }
 
 }  // namespace
