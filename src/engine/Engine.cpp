@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -66,6 +67,12 @@ using PlatformNetworkMonitor = DesktopNetworkMonitor;
 /// What the engine starts of SDL itself; the sound device's thread starts the audio.
 constexpr Uint32 kSdlSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
 
+/// Waits until the font and picture libraries are loaded (or have failed to).
+void DrawingLibrariesLoaded() {
+    TtfLibrary::Get();
+    ImageLibrary::Get();
+}
+
 std::uint64_t ClockSeed() {
     return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
@@ -127,8 +134,15 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     trace_ = std::make_unique<Trace>(time_);
     if (!options_.traceFile.empty() && !trace_->Open(options_.traceFile))
         throw std::runtime_error("cannot create the trace file " + options_.traceFile);
-    // The device opens on a thread of its own while the rest starts.
-    audio_ = std::make_unique<AudioSystem>(log_, *resources_, kHeadlessAudio || !options_.headless);
+    // The dynamic linker loads one library at a time, and holds the start of a thread while
+    // it loads: headless, the font library the first frame's texts need (and the picture
+    // library) load once the threads of the start are made, and the sound's (far bigger) after
+    // them.
+    std::function<void()> beforeAudio;
+    if (options_.headless) beforeAudio = [] { DrawingLibrariesLoaded(); };
+    audio_ = std::make_unique<AudioSystem>(log_, *resources_, kHeadlessAudio || !options_.headless,
+                                           std::move(beforeAudio));
+    if (options_.headless) PreloadDrawingLibraries();
     store_ = std::make_unique<Store>(log_, app_->persistentDataPath() + "/prefs.sqlite3");
     store_->SetUnsavedListener([this](const std::string& line) { notices_.Show(line); });
     input_ = std::make_unique<Input>();
@@ -148,11 +162,10 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
         if (std::string file = driver->Take(); !file.empty())
             log_.Debug("graphics driver loaded ahead: " + file);
     if (!options_.headless && store_->GetInt(kFullscreenKey) == 1) render_->SetFullscreen(true);
-    // The picture and font libraries load on workers while the main thread goes on. Not before
-    // the window: the graphics driver's libraries, which share much of what they need, load
-    // first; loading both at once made the window come up later.
-    ImageLibrary::Preload(*workers_);
-    TtfLibrary::Preload(*workers_);
+    // In a window the font and picture libraries load on workers once the window is up: the
+    // graphics driver's libraries, which share much of what they need, load first; loading both
+    // at once made the window come up later.
+    if (!options_.headless) PreloadDrawingLibraries();
     renderAssets_ = std::make_unique<RenderAssets>(log_, *resources_, *workers_);
     render_->SetWorkers(workers_.get());
     textRenderer_ = std::make_unique<TextRenderer>(log_, PARBOUNCE_FONT_PATH);
@@ -171,6 +184,11 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
 }
 
 Engine::~Engine() { ReleaseDevices(); }
+
+void Engine::PreloadDrawingLibraries() {
+    TtfLibrary::Preload(*workers_);
+    ImageLibrary::Preload(*workers_);
+}
 
 void Engine::SetGamesService(std::unique_ptr<GamesService> games) {
     if (games) games_ = std::move(games);

@@ -208,6 +208,8 @@ class Engine {
     void SetAppPaused(bool paused);
     /// Closes the devices in order and shuts SDL down (destructor, failed constructor).
     void ReleaseDevices();
+    /// Starts loading the font and picture libraries on the workers.
+    void PreloadDrawingLibraries();
 
     /// Raises screenResized when the drawable is no longer screenWidth_ x screenHeight_.
     void NoteScreenSize();

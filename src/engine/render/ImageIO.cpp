@@ -9,6 +9,9 @@
 #include <memory>
 
 #include "engine/render/ImageLibrary.h"
+#ifndef __EMSCRIPTEN__
+#include "engine/render/PngDecoder.h"
+#endif
 #include "engine/render/SurfaceImage.h"
 
 namespace pb {
@@ -156,6 +159,13 @@ std::optional<RgbaImage> LoadPng(const std::string& path, std::string* error) {
             SetError(error, "cannot load " + path + ": " + why);
             return std::nullopt;
         }
+#ifndef __EMSCRIPTEN__
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        in.seekg(0);
+        if (in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)) &&
+            CheckPng(bytes))
+            if (std::optional<RgbaImage> image = DecodeCommonPng(bytes)) return image;
+#endif
     }
     const ImageLibrary* images = Images("cannot load " + path, error);
     if (!images) return std::nullopt;
@@ -211,6 +221,9 @@ std::optional<std::pair<int, int>> CheckPng(std::span<const std::uint8_t> bytes,
 
 std::optional<RgbaImage> DecodePng(std::span<const std::uint8_t> bytes, std::string* error) {
     if (!CheckPng(bytes, error)) return std::nullopt;
+#ifndef __EMSCRIPTEN__
+    if (std::optional<RgbaImage> image = DecodeCommonPng(bytes)) return image;
+#endif
     const ImageLibrary* images = Images("cannot decode the image", error);
     if (!images) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
