@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <climits>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "engine/platform/Log.h"
 #include "engine/render/SurfaceImage.h"
@@ -51,7 +54,18 @@ _TTF_Font* TextRenderer::Font(int pixelSize) {
         }
         ttfStarted_ = true;
     }
-    TTF_Font* font = ttf_->OpenFont(fontPath_.c_str(), pixelSize);
+    if (fontBytes_.empty()) {
+        std::ifstream in(fontPath_, std::ios::binary);
+        std::ostringstream bytes;
+        if (in && bytes << in.rdbuf()) fontBytes_ = std::move(bytes).str();
+    }
+    // A file that cannot be read is opened by name, for the library's own error.
+    SDL_RWops* rw =
+        fontBytes_.empty() || fontBytes_.size() > static_cast<std::size_t>(INT_MAX)
+            ? nullptr
+            : SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size()));
+    TTF_Font* font =
+        rw ? ttf_->OpenFontRW(rw, 1, pixelSize) : ttf_->OpenFont(fontPath_.c_str(), pixelSize);
     if (!font) {
         log_.Error("cannot open the font " + fontPath_ + ": " + SDL_GetError());
         fontFailed_ = true;

@@ -115,6 +115,9 @@ class TextRenderer {
 
     Log& log_;
     std::string fontPath_;
+    // The font file, read once: each size is opened from memory, without the thousand small
+    // reads and seeks that opening the file costs per size. Outlives the fonts below.
+    std::string fontBytes_;
     const TtfLibrary* ttf_;  // not owned; set by the first Font when null
     bool ttfStarted_ = false;
     bool fontFailed_ = false;

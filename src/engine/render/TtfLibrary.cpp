@@ -16,6 +16,7 @@ TtfLibrary::TtfLibrary(std::initializer_list<const char*> names, bool keepLoaded
     PB_BIND(Init, TTF_Init);
     PB_BIND(Quit, TTF_Quit);
     PB_BIND(OpenFont, TTF_OpenFont);
+    PB_BIND(OpenFontRW, TTF_OpenFontRW);
     PB_BIND(CloseFont, TTF_CloseFont);
     PB_BIND(FontLineSkip, TTF_FontLineSkip);
     PB_BIND(SizeUTF8, TTF_SizeUTF8);

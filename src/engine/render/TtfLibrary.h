@@ -38,6 +38,7 @@ class TtfLibrary {
     decltype(&::TTF_Init) Init = nullptr;
     decltype(&::TTF_Quit) Quit = nullptr;
     decltype(&::TTF_OpenFont) OpenFont = nullptr;
+    decltype(&::TTF_OpenFontRW) OpenFontRW = nullptr;
     decltype(&::TTF_CloseFont) CloseFont = nullptr;
     decltype(&::TTF_FontLineSkip) FontLineSkip = nullptr;
     decltype(&::TTF_SizeUTF8) SizeUTF8 = nullptr;

@@ -36,9 +36,9 @@ TEST(LibraryTables, TheInstalledLibrariesHaveEveryFunction) {
     ASSERT_TRUE(ttf.ok()) << ttf.error();
     for (bool bound :
          {ttf.Init != nullptr, ttf.Quit != nullptr, ttf.OpenFont != nullptr,
-          ttf.CloseFont != nullptr, ttf.FontLineSkip != nullptr, ttf.SizeUTF8 != nullptr,
-          ttf.SetFontOutline != nullptr, ttf.SetFontWrappedAlign != nullptr,
-          ttf.RenderUTF8_Blended_Wrapped != nullptr})
+          ttf.OpenFontRW != nullptr, ttf.CloseFont != nullptr, ttf.FontLineSkip != nullptr,
+          ttf.SizeUTF8 != nullptr, ttf.SetFontOutline != nullptr,
+          ttf.SetFontWrappedAlign != nullptr, ttf.RenderUTF8_Blended_Wrapped != nullptr})
         EXPECT_TRUE(bound);
     const ImageLibrary& images = ImageLibrary::Get();
     ASSERT_TRUE(images.ok()) << images.error();

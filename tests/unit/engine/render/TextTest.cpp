@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TextRenderer.h"
+#include "support/TestSupport.h"
 
 namespace pb {
 namespace {
@@ -93,6 +95,25 @@ TEST(TextRenderer, AMissingFontIsReportedOnceAndDrawsNothing) {
     EXPECT_FALSE(text.Get("2", 32).texture);
     EXPECT_EQ(text.LineHeight(32), 0);
     EXPECT_EQ(capture.Count(LogLevel::Error), 1);
+}
+
+TEST(TextRenderer, TheFontFileIsReadOnceForEverySize) {
+    test::TempDir dir;
+    std::filesystem::path font = dir.path() / "font.ttf";
+    std::filesystem::copy_file(PARBOUNCE_FONT_PATH, font);
+    Log log;
+    log.SetStderr(false);
+    LogCapture capture(log);
+    TextRenderer text(log, font.string());
+    TextImage small = text.Get("1", 20);
+    ASSERT_TRUE(small.texture);
+    // Later sizes open from the bytes already read, not from the file.
+    std::filesystem::remove(font);
+    TextImage big = text.Get("1", 60);
+    ASSERT_TRUE(big.texture);
+    EXPECT_GT(big.height, small.height);
+    EXPECT_GT(text.LineHeight(90), big.height / 2);
+    EXPECT_EQ(capture.Count(LogLevel::Error), 0);
 }
 
 TEST(TextRenderer, TheCacheStaysBoundedAndKeepsImagesInUse) {
