@@ -12,6 +12,8 @@ namespace pb {
 AudioDeviceOpener::AudioDeviceOpener(int channelCount, std::function<void()> beforeOpen)
     : channelCount_(channelCount), beforeOpen_(std::move(beforeOpen)) {
 #ifdef __EMSCRIPTEN__
+    // Opened in place: there is no thread to wait for later clips.
+    closing_ = true;
     Run();
 #else
     thread_ = std::thread([this] {
@@ -70,7 +72,10 @@ void AudioDeviceOpener::Run() {
         std::string path;
         std::size_t index = 0;
         {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
+            queued_.wait(lock, [&] {
+                return !mixer || cancelled_ || closing_ || next_ < result_.clips.size();
+            });
             // Without a device nothing is decoded: the clips stay silent.
             if (!mixer || cancelled_ || next_ == result_.clips.size()) {
                 finished_ = true;
@@ -89,18 +94,33 @@ void AudioDeviceOpener::Run() {
 }
 
 bool AudioDeviceOpener::Queue(std::string name, std::string path) {
-    std::lock_guard lock(mutex_);
-    if (finished_) return false;
-    result_.clips.push_back({std::move(name), std::move(path), nullptr, {}});
+    {
+        std::lock_guard lock(mutex_);
+        if (finished_) return false;
+        result_.clips.push_back({std::move(name), std::move(path), nullptr, {}});
+    }
+    queued_.notify_one();
     return true;
 }
 
+void AudioDeviceOpener::Close() {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    queued_.notify_one();
+}
+
 void AudioDeviceOpener::Cancel() {
-    std::lock_guard lock(mutex_);
-    cancelled_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+    }
+    queued_.notify_one();
 }
 
 AudioDeviceOpener::Result AudioDeviceOpener::Finish() {
+    Close();
     if (thread_.joinable()) thread_.join();
     taken_ = true;
     return std::move(result_);

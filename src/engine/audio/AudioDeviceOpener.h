@@ -8,6 +8,7 @@
 // only starts SDL's audio subsystem.
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -56,11 +57,16 @@ class AudioDeviceOpener {
     /// Asks for the file at `path` to be decoded as the clip `name` once the device is open.
     /// False when the thread is done with its queue: the caller then decodes it itself.
     bool Queue(std::string name, std::string path);
-    /// The device is open (or failed) and every queued clip decoded: Finish will not wait.
+    /// The device is open (or failed), Close (or Cancel) was called and every queued clip is
+    /// decoded: Finish will not wait.
     bool done() const { return done_.load(std::memory_order_acquire); }
+    /// No more clips will be asked for: the thread ends once its queue is decoded. Until then
+    /// it waits for clips after the device is open, so that the clips a start asks for are
+    /// decoded here however early the device opened.
+    void Close();
     /// Clips not decoded yet are left so (shutting down).
     void Cancel();
-    /// Waits for the thread to end and hands over what it did. Call once.
+    /// Closes, waits for the thread to end and hands over what it did. Call once.
     Result Finish();
 
   private:
@@ -71,8 +77,10 @@ class AudioDeviceOpener {
     std::function<void()> beforeOpen_;
     Result result_;  // written by the thread; Queue and Cancel touch only its clips, under mutex_
     std::mutex mutex_;
-    std::size_t next_ = 0;  // the next clip to decode
+    std::condition_variable queued_;  // a clip, Close or Cancel
+    std::size_t next_ = 0;            // the next clip to decode
     bool finished_ = false;
+    bool closing_ = false;
     bool cancelled_ = false;
     bool taken_ = false;
     std::atomic<bool> done_{false};

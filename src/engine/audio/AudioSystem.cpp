@@ -196,6 +196,9 @@ std::shared_ptr<AudioClip> AudioSystem::LoadClip(std::string_view name) {
 }
 
 void AudioSystem::Advance(float seconds) {
+    // The first frame ends the start: the clips asked for later are decoded where they are
+    // asked for, once the device's thread has decoded those of the start.
+    if (opener_) opener_->Close();
     Sync();
     if (!Halted() && seconds > 0) clock_ += seconds;
 }

@@ -128,6 +128,30 @@ TEST_F(AudioOpening, ClipsAskedForMeanwhileAreDecodedOnItsThreadAndKeptPlaysStar
     EXPECT_EQ(audio.earlyPlays(), 3);
 }
 
+TEST_F(AudioOpening, ClipsAskedForAfterItOpenedAreStillDecodedOnItsThreadUntilTheFirstFrame) {
+    AudioSystem audio(log, resources, true);
+    // The device opens on its own; the start goes on asking for clips after that.
+    auto until = std::chrono::steady_clock::now() + 10s;
+    while (!AudioSystem::DeviceOpen() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(AudioSystem::DeviceOpen());
+    std::this_thread::sleep_for(50ms);
+    auto half = audio.LoadClip("Sounds/half");
+    ASSERT_TRUE(half);
+    EXPECT_TRUE(half->pending()) << "decoded where it was asked for, not on the device's thread";
+
+    // The first frame ends the start: its clips are handed over, later ones decoded in place.
+    audio.Advance(1.0f / 60);
+    ASSERT_TRUE(audio.WaitForDevice());
+    EXPECT_FALSE(half->pending());
+    EXPECT_NEAR(half->length(), 0.5f, 0.01f);
+    EXPECT_TRUE(capture.Contains(LogLevel::Debug, "(1 sounds decoded on its thread"));
+    auto tick = audio.LoadClip("Sounds/tick");
+    ASSERT_TRUE(tick);
+    EXPECT_FALSE(tick->pending());
+    EXPECT_NEAR(tick->length(), 0.1f, 0.01f);
+}
+
 TEST_F(AudioOpening, APauseSetMeanwhileHoldsTheKeptPlaysOnceTheDeviceIsOpen) {
     struct Case {
         const char* name;
