@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -67,12 +66,6 @@ using PlatformNetworkMonitor = DesktopNetworkMonitor;
 /// What the engine starts of SDL itself; the sound device's thread starts the audio.
 constexpr Uint32 kSdlSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
 
-/// Waits until the font and picture libraries are loaded (or have failed to).
-void DrawingLibrariesLoaded() {
-    TtfLibrary::Get();
-    ImageLibrary::Get();
-}
-
 std::uint64_t ClockSeed() {
     return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
@@ -134,14 +127,10 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     trace_ = std::make_unique<Trace>(time_);
     if (!options_.traceFile.empty() && !trace_->Open(options_.traceFile))
         throw std::runtime_error("cannot create the trace file " + options_.traceFile);
-    // The dynamic linker loads one library at a time, and holds the start of a thread while
-    // it loads: headless, the font library the first frame's texts need (and the picture
-    // library) load once the threads of the start are made, and the sound's (far bigger) after
-    // them.
-    std::function<void()> beforeAudio;
-    if (options_.headless) beforeAudio = [] { DrawingLibrariesLoaded(); };
-    audio_ = std::make_unique<AudioSystem>(log_, *resources_, kHeadlessAudio || !options_.headless,
-                                           std::move(beforeAudio));
+    // The device opens on a thread of its own while the rest starts; headless, the font and
+    // picture libraries load on workers meanwhile. Not before the threads of the start are made:
+    // the dynamic linker holds the start of a thread while it loads a library.
+    audio_ = std::make_unique<AudioSystem>(log_, *resources_, kHeadlessAudio || !options_.headless);
     if (options_.headless) PreloadDrawingLibraries();
     store_ = std::make_unique<Store>(log_, app_->persistentDataPath() + "/prefs.sqlite3");
     store_->SetUnsavedListener([this](const std::string& line) { notices_.Show(line); });
