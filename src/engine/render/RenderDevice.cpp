@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
 #include "engine/platform/Log.h"
+#include "engine/render/CopyStoragePool.h"
 
 namespace pb {
 
@@ -96,6 +98,12 @@ void RenderDevice::WarmUp() {
     SDL_RenderFlush(renderer_);
 }
 
+CopyStoragePool* RenderDevice::copyStorage() {
+    if (!software_) return nullptr;
+    if (!copyStorage_) copyStorage_ = std::make_unique<CopyStoragePool>();
+    return copyStorage_.get();
+}
+
 SDL_Renderer* RenderDevice::MakeOffscreenRenderer(SDL_Surface* surface) {
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     if (renderer) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -122,6 +130,7 @@ bool RenderDevice::ResizeOffscreen(int width, int height) {
     SDL_DestroyRenderer(renderer_);
     scratch_ = nullptr;  // freed with its renderer
     flat_ = nullptr;
+    if (copyStorage_) copyStorage_->Forget();
     SDL_FreeSurface(surface_);
     renderer_ = renderer;
     surface_ = surface;
@@ -212,6 +221,17 @@ void RenderDevice::Present() {
     if (!presented_) log_.Debug("first frame presented");
     presented_ = true;
     ++frame_;
+    // After the first frame (not before it is seen): the rest of the copies' storage.
+    if (CopyStoragePool* pool = copyStorage(); pool && !pool->reserved()) {
+        const std::uint64_t start = SDL_GetPerformanceCounter();
+        pool->Reserve(renderer_, width(), height());
+        const double ms = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+                          static_cast<double>(SDL_GetPerformanceFrequency());
+        char text[160];
+        std::snprintf(text, sizeof text, "copy storage reserved: %d textures, %.1f MB, in %.1f ms",
+                      pool->storages(), static_cast<double>(pool->bytes()) / (1 << 20), ms);
+        log_.Debug(text);
+    }
 }
 
 RgbaImage RenderDevice::ReadPixels() const {

@@ -15,6 +15,7 @@ struct SDL_Texture;
 
 namespace pb {
 
+class CopyStoragePool;
 class Log;
 class WorkerPool;
 
@@ -57,6 +58,10 @@ class RenderDevice {
     /// frame's drawing waits for its pictures' decodes) rather than in the first present.
     /// Nothing on the software renderer and after the first call.
     void WarmUp();
+    /// Software renderer: the storage that resampled copies share, topped up to what the game
+    /// draws after the first frame is presented (and again for a new renderer). Null on other
+    /// renderers.
+    CopyStoragePool* copyStorage();
     SDL_Renderer* renderer() const { return renderer_; }
     /// Drawable size in real pixels.
     int width() const;
@@ -111,6 +116,7 @@ class RenderDevice {
     SDL_Texture* flat_ = nullptr;
     bool warmedUp_ = false;
     int scratchW_ = 0, scratchH_ = 0;
+    std::unique_ptr<CopyStoragePool> copyStorage_;
     bool presented_ = false;
     std::uint64_t frame_ = 0;
     bool probing_ = false;

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "engine/platform/WorkerPool.h"
+#include "engine/render/CopyStoragePool.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -39,10 +40,20 @@ Tap PointTap(float texel, int size) {
 
 }  // namespace
 
+bool ScaledCopies::Held(const Entry& e) const {
+    return e.texture && (!pool_ || pool_->Holds(e.storage, e.lease));
+}
+
+void ScaledCopies::Use(Entry& e, std::uint64_t frame) {
+    e.lastUse = ++clock_;
+    e.lastFrame = frame;
+    if (pool_ && Held(e)) pool_->Touch(e.storage, frame);
+}
+
 ScaledCopies::Entry* ScaledCopies::Lookup(const ScaledCopyKey& key) {
     const auto used = entries_.begin() + used_;
     for (auto e = entries_.begin(); e != used; ++e)
-        if (e->valid && e->key == key) return &*e;
+        if (e->valid && e->key == key && Held(*e)) return &*e;
     return nullptr;
 }
 
@@ -68,13 +79,24 @@ ScaledCopies::Copy ScaledCopies::Find(const ScaledCopyKey& key, std::uint64_t fr
 }
 
 ScaledCopies::Entry* ScaledCopies::Slot(SDL_Renderer* renderer, const ScaledCopyKey& key,
-                                        std::uint64_t frame, const Entry* keep) {
+                                        std::uint64_t frame, const Entry* keep, bool opaque) {
     const int w = key.clipW, h = key.clipH;
-    auto fits = [&](const Entry& e) { return e.texture && e.capacityW >= w && e.capacityH >= h; };
+    // Pool storage set to the blend mode the copy is drawn in: SDL rebuilds a texture's
+    // blitter, allocating, when its mode changes (storage of one's own is set on first draw).
+    auto mode = [&](const Entry& e) {
+        if (!pool_) return true;
+        SDL_BlendMode m = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(e.texture, &m);
+        return (m == SDL_BLENDMODE_NONE) == opaque;
+    };
+    auto fits = [&](const Entry& e) {
+        return Held(e) && e.capacityW >= w && e.capacityH >= h && mode(e);
+    };
     // Drawn in this frame or the last: likely drawn again (a picture moving by fractions of a
     // pixel takes two sizes in turn). An animated picture's sizes do not come back.
     auto live = [&](const Entry& e) {
-        return e.valid && (e.lastFrame == frame || (!grown_ && e.lastFrame + 1 == frame));
+        return e.valid && Held(e) &&
+               (e.lastFrame == frame || (!grown_ && e.lastFrame + 1 == frame));
     };
     const auto used = entries_.begin() + used_;
     // The least recently used slot other than `keep` that passes `ok`.
@@ -97,30 +119,56 @@ ScaledCopies::Entry* ScaledCopies::Slot(SDL_Renderer* renderer, const ScaledCopy
     // An animated picture's storage leaves room for its next sizes, as far as the screen (a
     // copy larger than the screen is made for its visible part).
     int cw = w, ch = h;
-    if (grown_) {
+    if (grown_ && !pool_) {
         int sw = 0, sh = 0;
         SDL_GetRendererOutputSize(renderer, &sw, &sh);
         cw = std::clamp(static_cast<int>(static_cast<float>(w) * kGrowth), w, std::max(w, sw));
         ch = std::clamp(static_cast<int>(static_cast<float>(h) * kGrowth), h, std::max(h, sh));
     }
-    if (!MakeStorage(renderer, *slot, cw, ch)) return nullptr;
+    if (!MakeStorage(renderer, *slot, cw, ch, frame, opaque)) return nullptr;
     // At its first change of size an animated picture gets the storage for all the copies it
     // draws in a frame and two more (a fade or a change of colour adds one; its size rounds
     // two ways as it moves) at once, rather than one more in each of its next frames.
-    if (grown_ && !sparesMade_) {
+    if (grown_ && !sparesMade_ && !pool_) {
         sparesMade_ = true;
         int drawn = 0;
         for (auto e = entries_.begin(); e != entries_.begin() + used_; ++e)
             if (e->valid && e->lastFrame + 1 == frame) ++drawn;
         for (int spare = 0; spare < drawn + 1 && used_ < kMaxCopies; ++spare)
-            if (!MakeStorage(renderer, entries_[static_cast<size_t>(used_++)], cw, ch)) break;
+            if (!MakeStorage(renderer, entries_[static_cast<size_t>(used_++)], cw, ch, frame,
+                             opaque))
+                break;
     }
     return slot;
 }
 
-bool ScaledCopies::MakeStorage(SDL_Renderer* renderer, Entry& slot, int w, int h) {
-    if (slot.texture) SDL_DestroyTexture(slot.texture);
+void ScaledCopies::DropStorage(Entry& slot) {
+    if (!slot.texture) return;
+    if (pool_)
+        pool_->Give(slot.storage, slot.lease);
+    else
+        SDL_DestroyTexture(slot.texture);
+    slot.texture = nullptr;
+    slot.capacityW = slot.capacityH = 0;
+    slot.storage = -1;
+    slot.lease = 0;
+}
+
+bool ScaledCopies::MakeStorage(SDL_Renderer* renderer, Entry& slot, int w, int h,
+                               std::uint64_t frame, bool opaque) {
+    DropStorage(slot);
     slot.valid = false;
+    if (pool_) {
+        const CopyStoragePool::Lent lent = pool_->Take(renderer, w, h, frame, opaque);
+        slot.texture = lent.texture;
+        slot.capacityW = lent.width;
+        slot.capacityH = lent.height;
+        slot.storage = lent.index;
+        slot.lease = lent.lease;
+        if (!slot.texture) return false;
+        ++textures_;
+        return true;
+    }
     slot.texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     slot.capacityW = slot.texture ? w : 0;
@@ -140,19 +188,20 @@ bool ScaledCopies::MakeStorage(SDL_Renderer* renderer, Entry& slot, int w, int h
 
 ScaledCopies::Copy ScaledCopies::Make(SDL_Renderer* renderer, const PixelSource& image,
                                       const ScaledCopyKey& key, std::uint64_t frame,
-                                      WorkerPool* workers) {
+                                      WorkerPool* workers, CopyStoragePool* storage) {
     if (image.empty() || key.clipW <= 0 || key.clipH <= 0) return {};
+    if (!pool_ && used_ == 0) pool_ = storage;
     const ScaledCopyKey plainKey = key.Plain();
     Entry* plain = Lookup(plainKey);
     if (!plain) {
         if (!grown_ && Resized(plainKey, frame)) grown_ = true;
-        plain = Slot(renderer, plainKey, frame, nullptr);
+        plain = Slot(renderer, plainKey, frame, nullptr, image.opaque || image.a < 0);
         if (!plain || !MakePlain(*plain, image, plainKey, workers)) return {};
     }
     Use(*plain, frame);
     if (key == plainKey) return {plain->texture, plain->opaque};
 
-    Entry* slot = Slot(renderer, key, frame, plain);
+    Entry* slot = Slot(renderer, key, frame, plain, plain->opaque && key.tint.a == 255);
     if (!slot || !MakeTinted(*slot, *plain, key)) return {};
     Use(*slot, frame);
     return {slot->texture, slot->opaque};
@@ -431,14 +480,14 @@ void ScaledCopies::Invalidate() {
 
 void ScaledCopies::Forget() {
     entries_.fill(Entry{});
+    pool_ = nullptr;
     used_ = 0;
     grown_ = false;
     sparesMade_ = false;
 }
 
 void ScaledCopies::Release() {
-    for (Entry& e : entries_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
+    for (Entry& e : entries_) DropStorage(e);
     Forget();
 }
 

@@ -15,6 +15,7 @@ struct SDL_Texture;
 
 namespace pb {
 
+class CopyStoragePool;
 class WorkerPool;
 
 /// What part of the texture is shown at which size and tint. `u0`, `v0` (texture coordinates,
@@ -47,6 +48,8 @@ struct PixelSource {
     int width = 0, height = 0;
     int pitch = 0;
     int r = 0, g = 1, b = 2, a = 3;
+    /// Every pixel is known to have alpha 255 (so are the copies of untinted parts).
+    bool opaque = false;
 
     static PixelSource Of(const RgbaImage& image) {
         return {image.pixels.data(), image.width, image.height, image.width * 4};
@@ -58,8 +61,9 @@ struct PixelSource {
 /// same size (kept beside it), so a fade or a change of colour costs a pass over the pixels,
 /// not a resample. A new copy takes the storage (an SDL texture) of one not drawn in this
 /// frame or the last that is large enough, else a free slot, else the least recently used
-/// one; storage that has to grow leaves room for an animation's next sizes (kGrowth), so
-/// a zooming picture stops allocating after its first frames.
+/// one. Storage comes from the renderer's CopyStoragePool when one is given (and goes back
+/// to it), so a new size takes storage that exists; without one, each slot makes its own,
+/// and storage that has to grow leaves room for an animation's next sizes (kGrowth).
 class ScaledCopies {
   public:
     static constexpr int kMaxCopies = 8;
@@ -86,12 +90,15 @@ class ScaledCopies {
     /// drawn (RenderDevice::frame): copies drawn in it and the last one are kept.
     Copy Find(const ScaledCopyKey& key, std::uint64_t frame = 0);
     /// Makes the copy for `key` from `source` (after Find found none); a large one is resampled
-    /// in bands on `workers` too, when given.
+    /// in bands on `workers` too, when given. Storage is taken from `storage` when given (the
+    /// first pool given is kept until Release or Forget).
     Copy Make(SDL_Renderer* renderer, const PixelSource& source, const ScaledCopyKey& key,
-              std::uint64_t frame = 0, WorkerPool* workers = nullptr);
+              std::uint64_t frame = 0, WorkerPool* workers = nullptr,
+              CopyStoragePool* storage = nullptr);
     /// The pictures are out of date (the texture's pixels changed); their storage is kept.
     void Invalidate();
-    /// Destroys the SDL textures; call only while their renderer lives.
+    /// Gives the storage back to the pool (or destroys the SDL textures made without one);
+    /// call only while their renderer lives.
     void Release();
     /// Drops the SDL textures without destroying them (their renderer already freed them).
     void Forget();
@@ -100,7 +107,7 @@ class ScaledCopies {
     /// Copies resampled from the texture's pixels; the others are made from the untinted copy
     /// of the same size (a text and its shadow, a fade).
     int resamples() const { return resamples_; }
-    /// SDL textures made so far (each one allocates).
+    /// Storage taken so far: SDL textures made (each one allocates) or taken from the pool.
     int textures() const { return textures_; }
 
     /// Writes the picture of `key` sampled from `image` into `out` (ARGB8888 pixels, rows
@@ -119,17 +126,24 @@ class ScaledCopies {
         bool opaque = false;
         SDL_Texture* texture = nullptr;
         int capacityW = 0, capacityH = 0;
+        /// The pool's storage and lease, when it came from the pool.
+        int storage = -1;
+        std::uint64_t lease = 0;
         std::uint64_t lastUse = 0;
         std::uint64_t lastFrame = 0;
     };
     /// A slot for a copy of `key`'s size, its storage large enough; not `keep`. Null when the
     /// renderer refuses a texture.
     Entry* Slot(SDL_Renderer* renderer, const ScaledCopyKey& key, std::uint64_t frame,
-                const Entry* keep);
+                const Entry* keep, bool opaque);
     /// Whether the picture of `key` was drawn at another size in the last frame (a zoom).
     bool Resized(const ScaledCopyKey& key, std::uint64_t frame) const;
-    /// Replaces `slot`'s storage by a `w` x `h` texture; false when the renderer refuses one.
-    bool MakeStorage(SDL_Renderer* renderer, Entry& slot, int w, int h);
+    /// Replaces `slot`'s storage by a `w` x `h` texture (at least, from the pool) for a copy
+    /// drawn in `frame`, likely `opaque`; false when the renderer refuses one.
+    bool MakeStorage(SDL_Renderer* renderer, Entry& slot, int w, int h, std::uint64_t frame,
+                     bool opaque);
+    /// Gives `slot`'s storage back to the pool, or destroys it.
+    void DropStorage(Entry& slot);
     /// The valid entry holding `key` exactly, or null.
     Entry* Lookup(const ScaledCopyKey& key);
     /// Resamples `image` into `slot` for untinted `key`; false when it cannot be locked.
@@ -140,10 +154,9 @@ class ScaledCopies {
     /// Resample's rows, on the calling thread.
     static bool ResampleRows(const PixelSource& image, const ScaledCopyKey& key, std::uint8_t* out,
                              int pitch);
-    void Use(Entry& e, std::uint64_t frame) {
-        e.lastUse = ++clock_;
-        e.lastFrame = frame;
-    }
+    void Use(Entry& e, std::uint64_t frame);
+    /// Whether `e` has storage (the pool may have taken its storage back).
+    bool Held(const Entry& e) const;
 
     /// In place, so a texture's first copy does not allocate a list.
     std::array<Entry, kMaxCopies> entries_{};
@@ -152,6 +165,7 @@ class ScaledCopies {
     int builds_ = 0;
     int resamples_ = 0;
     int textures_ = 0;
+    CopyStoragePool* pool_ = nullptr;
     bool grown_ = false;  ///< resized from frame to frame: the picture is animated
     bool sparesMade_ = false;
 };

@@ -238,14 +238,18 @@ ScaledCopies::Copy Texture::ScaledFor(RenderDevice& device, const ScaledCopyKey&
     if (ScaledCopies::Copy copy = scaled_.Find(key, frame); copy.texture) return copy;
     if (!holdsPixels()) {
         if (PixelSource source = LockNative(); !source.empty()) {
-            ScaledCopies::Copy copy =
-                scaled_.Make(device.renderer(), source, key, frame, device.workers());
+            source.opaque = opaque_ == 1;  // worked out before the pixels were let go
+            ScaledCopies::Copy copy = scaled_.Make(device.renderer(), source, key, frame,
+                                                   device.workers(), device.copyStorage());
             UnlockNative();
             return copy;
         }
         if (!RestorePixels()) return {};
     }
-    return scaled_.Make(device.renderer(), PixelSource::Of(image_), key, frame, device.workers());
+    PixelSource source = PixelSource::Of(image_);
+    source.opaque = opaque();  // the copy's storage is set up for its blend mode
+    return scaled_.Make(device.renderer(), source, key, frame, device.workers(),
+                        device.copyStorage());
 }
 
 }  // namespace pb

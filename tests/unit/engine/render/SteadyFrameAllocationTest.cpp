@@ -13,6 +13,7 @@
 
 #include "MallocCounter.h"
 #include "RenderTestScene.h"
+#include "engine/render/CopyStoragePool.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderWorld.h"
@@ -165,6 +166,72 @@ TEST(SteadyFrame, DrawingAllocatesNothingOnceWarm) {
         std::free(copy);
         EXPECT_GT(counter.count(), 0);
     }
+}
+
+// Pictures drawn at sizes not drawn before, in play: a zoom (a new size every frame), a fade
+// (a new tint every frame), an opaque picture moving by fractions of a pixel, and a picture
+// first shown after the warm-up while one no longer shown keeps its cached copies. Their
+// copies take storage the renderer's pool holds (free, or taken back from the hidden one),
+// so not one frame calls the allocator.
+TEST(SteadyFrame, PicturesAtNewSizesTakeTheReservedStorage) {
+    test::RenderTestScene t(640, 360);
+    RenderDevice& device = t.engine().render();
+    ASSERT_TRUE(device.software());
+    RgbaImage framed(64, 48, {240, 200, 40, 255});
+    framed.FillRect(0, 0, 64, 4, {0, 0, 0, 0});
+    auto translucent = std::make_shared<Texture>(framed);
+    auto opaque = std::make_shared<Texture>(RgbaImage(40, 40, {30, 90, 200, 255}));
+    auto later = std::make_shared<Texture>(RgbaImage(90, 30, {200, 30, 90, 128}));
+    auto hidden = std::make_shared<Texture>(RgbaImage(100, 32, {10, 200, 90, 200}));
+    auto sprite = [&](const char* name, const std::shared_ptr<Texture>& texture) -> GameObject& {
+        GameObject& o = t.scene().CreateObject(name);
+        o.AddComponent<SpriteRenderer>().SetSprite(Sprite::FromTexture(texture));
+        return o;
+    };
+    GameObject& zoom = sprite("Zoom", translucent);
+    GameObject& fade = sprite("Fade", translucent);
+    GameObject& still = sprite("Opaque", opaque);
+    GameObject& shownLater = sprite("Later", later);
+    GameObject& shownFirst = sprite("Hidden", hidden);
+    shownLater.SetActive(false);
+    fade.transform().SetPosition({-3, 2, 0});
+    shownLater.transform().SetPosition({2, -2, 0});
+    shownFirst.transform().SetPosition({2, -2, 0});
+
+    auto frame = [&](int i) {
+        const float f = static_cast<float>(i);
+        zoom.transform().SetLocalScale({1 + 0.06f * f, 1 + 0.06f * f, 1});
+        zoom.transform().SetPosition({0.011f * f, 0, 0});
+        fade.GetComponent<SpriteRenderer>()->SetColor({1, 1, 1, 1 - 0.03f * f});
+        still.transform().SetPosition({-4 + 0.013f * f, -2 + 0.007f * f, 0});
+        if (i == 4) shownFirst.SetActive(false);
+        if (i == 8) shownLater.SetActive(true);
+        t.scene().Service<RenderWorld>().Render(device);
+        device.Present();
+    };
+    for (int i = 0; i < 3; ++i) frame(i);
+    CopyStoragePool* pool = device.copyStorage();
+    ASSERT_NE(pool, nullptr);
+    const int builds = translucent->scaledBuilds() + later->scaledBuilds();
+
+    pb::alloc::RecordStacks(4096);
+    long long calls = 0;
+    {
+        AllocationCounter counter;
+        for (int i = 3; i < 30; ++i) frame(i);
+        calls = counter.count();
+    }
+    pb::alloc::RecordStacks(0);
+    if (calls > 0)
+        pb::alloc::PrintStacks();
+    else
+        pb::alloc::ClearStacks();
+    EXPECT_EQ(calls, 0) << "their call stacks are on stderr";
+    EXPECT_EQ(pool->madeInPlay(), 0);
+    // The copies were made (a zoom and a fade make one a frame), in storage lent out.
+    EXPECT_GT(translucent->scaledBuilds() + later->scaledBuilds(), builds + 40);
+    EXPECT_GT(later->scaledBuilds(), 0);
+    EXPECT_GT(pool->lent(), 4);
 }
 
 // The same scene in a window on SDL's OpenGL renderer (Mesa's llvmpipe under Xvfb: the test
