@@ -221,8 +221,9 @@ void RenderDevice::Present() {
     if (!presented_) log_.Debug("first frame presented");
     presented_ = true;
     ++frame_;
-    // After the first frame (not before it is seen): the rest of the copies' storage.
-    if (CopyStoragePool* pool = copyStorage(); pool && !pool->reserved()) {
+    // After the second frame (not before the first is seen, nor in a run of one frame): the
+    // rest of the copies' storage. The first frames' copies make theirs as they need it.
+    if (CopyStoragePool* pool = frame_ >= 2 ? copyStorage() : nullptr; pool && !pool->reserved()) {
         const std::uint64_t start = SDL_GetPerformanceCounter();
         pool->Reserve(renderer_, width(), height());
         const double ms = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /

@@ -59,7 +59,7 @@ class RenderDevice {
     /// Nothing on the software renderer and after the first call.
     void WarmUp();
     /// Software renderer: the storage that resampled copies share, topped up to what the game
-    /// draws after the first frame is presented (and again for a new renderer). Null on other
+    /// draws once the second frame is presented (and again for a new renderer). Null on other
     /// renderers.
     CopyStoragePool* copyStorage();
     SDL_Renderer* renderer() const { return renderer_; }
