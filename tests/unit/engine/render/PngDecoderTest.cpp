@@ -115,7 +115,7 @@ int Paeth(int a, int b, int c) {
     return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
 }
 
-struct PngSpec {
+struct PngLayout {
     int width = 7, height = 5;
     int colour = 6;                              // 6 RGBA, 2 RGB
     std::vector<int> filters = {0, 1, 2, 3, 4};  // per row, repeated
@@ -125,13 +125,13 @@ struct PngSpec {
     bool transparentColour = false;
 };
 
-/// The file of `pixels` (colour-type channels per pixel) as `spec` says.
-Bytes WritePng(const PngSpec& spec, const Bytes& pixels) {
-    const std::size_t bpp = spec.colour == 6 ? 4 : 3;
-    const std::size_t stride = static_cast<std::size_t>(spec.width) * bpp;
+/// The file of `pixels` (colour-type channels per pixel) as `layout` says.
+Bytes WritePng(const PngLayout& layout, const Bytes& pixels) {
+    const std::size_t bpp = layout.colour == 6 ? 4 : 3;
+    const std::size_t stride = static_cast<std::size_t>(layout.width) * bpp;
     Bytes raw;
-    for (int y = 0; y < spec.height; ++y) {
-        int filter = spec.filters[static_cast<std::size_t>(y) % spec.filters.size()];
+    for (int y = 0; y < layout.height; ++y) {
+        int filter = layout.filters[static_cast<std::size_t>(y) % layout.filters.size()];
         raw.push_back(static_cast<std::uint8_t>(filter));
         const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * stride;
         const std::uint8_t* up = y > 0 ? row - stride : nullptr;
@@ -148,16 +148,16 @@ Bytes WritePng(const PngSpec& spec, const Bytes& pixels) {
     }
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     Bytes ihdr;
-    Put32(ihdr, static_cast<std::uint32_t>(spec.width));
-    Put32(ihdr, static_cast<std::uint32_t>(spec.height));
+    Put32(ihdr, static_cast<std::uint32_t>(layout.width));
+    Put32(ihdr, static_cast<std::uint32_t>(layout.height));
     ihdr.insert(ihdr.end(),
-                {static_cast<std::uint8_t>(spec.depth), static_cast<std::uint8_t>(spec.colour), 0,
-                 0, static_cast<std::uint8_t>(spec.interlace)});
+                {static_cast<std::uint8_t>(layout.depth), static_cast<std::uint8_t>(layout.colour),
+                 0, 0, static_cast<std::uint8_t>(layout.interlace)});
     Chunk(out, "IHDR", ihdr);
-    if (spec.transparentColour) Chunk(out, "tRNS", {0, 1, 0, 2, 0, 3});
+    if (layout.transparentColour) Chunk(out, "tRNS", {0, 1, 0, 2, 0, 3});
     Bytes z = Zlib(raw);
-    std::size_t part = (z.size() + static_cast<std::size_t>(spec.idatParts) - 1) /
-                       static_cast<std::size_t>(spec.idatParts);
+    std::size_t part = (z.size() + static_cast<std::size_t>(layout.idatParts) - 1) /
+                       static_cast<std::size_t>(layout.idatParts);
     for (std::size_t at = 0; at < z.size(); at += part)
         Chunk(out, "IDAT",
               Bytes(z.begin() + static_cast<long>(at),
@@ -166,16 +166,16 @@ Bytes WritePng(const PngSpec& spec, const Bytes& pixels) {
     return out;
 }
 
-Bytes RandomPixels(const PngSpec& spec, unsigned seed) {
+Bytes RandomPixels(const PngLayout& layout, unsigned seed) {
     std::mt19937 rng(seed);
-    Bytes p(static_cast<std::size_t>(spec.width * spec.height * (spec.colour == 6 ? 4 : 3)));
+    Bytes p(static_cast<std::size_t>(layout.width * layout.height * (layout.colour == 6 ? 4 : 3)));
     for (auto& v : p) v = static_cast<std::uint8_t>(rng());
     return p;
 }
 
-/// The RGBA image of `pixels` as `spec` lays them out.
-Bytes AsRgba(const PngSpec& spec, const Bytes& pixels) {
-    if (spec.colour == 6) return pixels;
+/// The RGBA image of `pixels` as `layout` lays them out.
+Bytes AsRgba(const PngLayout& layout, const Bytes& pixels) {
+    if (layout.colour == 6) return pixels;
     Bytes rgba;
     for (std::size_t i = 0; i < pixels.size(); i += 3)
         rgba.insert(rgba.end(), {pixels[i], pixels[i + 1], pixels[i + 2], 255});
@@ -185,26 +185,26 @@ Bytes AsRgba(const PngSpec& spec, const Bytes& pixels) {
 TEST(PngDecoder, UndoesEveryRowFilterForRgbaAndRgb) {
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngLayout layout;
     };
     std::vector<Case> cases;
     for (int colour : {6, 2}) {
         for (int filter = 0; filter <= 4; ++filter) {
-            PngSpec s;
+            PngLayout s;
             s.colour = colour;
             s.filters = {filter};  // the first row too: filters reading a row above see zeros
             cases.push_back({"one filter", s});
         }
-        PngSpec mixed;
+        PngLayout mixed;
         mixed.colour = colour;
         mixed.width = 33;
         mixed.height = 12;
         mixed.filters = {4, 3, 1, 0, 2, 4, 4, 3};
         cases.push_back({"mixed filters", mixed});
-        PngSpec split = mixed;
+        PngLayout split = mixed;
         split.idatParts = 3;
         cases.push_back({"data over three chunks", split});
-        PngSpec onePixel;
+        PngLayout onePixel;
         onePixel.colour = colour;
         onePixel.width = 1;
         onePixel.height = 1;
@@ -213,16 +213,16 @@ TEST(PngDecoder, UndoesEveryRowFilterForRgbaAndRgb) {
     }
     unsigned seed = 1;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + ", colour type " + std::to_string(c.spec.colour) +
-                     ", first filter " + std::to_string(c.spec.filters[0]));
-        Bytes pixels = RandomPixels(c.spec, seed++);
-        Bytes file = WritePng(c.spec, pixels);
+        SCOPED_TRACE(std::string(c.name) + ", colour type " + std::to_string(c.layout.colour) +
+                     ", first filter " + std::to_string(c.layout.filters[0]));
+        Bytes pixels = RandomPixels(c.layout, seed++);
+        Bytes file = WritePng(c.layout, pixels);
         ASSERT_TRUE(CheckPng(file));
         std::optional<RgbaImage> fast = DecodeCommonPng(file);
         ASSERT_TRUE(fast);
-        EXPECT_EQ(fast->width, c.spec.width);
-        EXPECT_EQ(fast->height, c.spec.height);
-        EXPECT_TRUE(fast->pixels == AsRgba(c.spec, pixels));
+        EXPECT_EQ(fast->width, c.layout.width);
+        EXPECT_EQ(fast->height, c.layout.height);
+        EXPECT_TRUE(fast->pixels == AsRgba(c.layout, pixels));
         // The library agrees (the file is right, not only read back the way it was written).
         std::optional<RgbaImage> library = LibraryDecode(file);
         ASSERT_TRUE(library);
@@ -231,12 +231,12 @@ TEST(PngDecoder, UndoesEveryRowFilterForRgbaAndRgb) {
 }
 
 TEST(PngDecoder, WhatIsUnusualIsLeftToThePictureLibrary) {
-    PngSpec plain;
+    PngLayout plain;
     const Bytes good = WritePng(plain, RandomPixels(plain, 7));
     ASSERT_TRUE(DecodeCommonPng(good));
 
-    auto withSpec = [&](auto change) {
-        PngSpec s;
+    auto withLayout = [&](auto change) {
+        PngLayout s;
         change(s);
         return WritePng(s, RandomPixels(s, 9));
     };
@@ -247,11 +247,11 @@ TEST(PngDecoder, WhatIsUnusualIsLeftToThePictureLibrary) {
         Bytes file;
     } unusual[] = {
         {"a checksum that does not match", badChecksum},
-        {"a filter type PNG does not define", withSpec([](PngSpec& s) {
+        {"a filter type PNG does not define", withLayout([](PngLayout& s) {
              s.filters = {0, 9};
          })},
-        {"interlaced", withSpec([](PngSpec& s) { s.interlace = 1; })},
-        {"a transparent colour", withSpec([](PngSpec& s) {
+        {"interlaced", withLayout([](PngLayout& s) { s.interlace = 1; })},
+        {"a transparent colour", withLayout([](PngLayout& s) {
              s.colour = 2;
              s.transparentColour = true;
          })},
@@ -272,11 +272,11 @@ TEST(PngDecoder, WhatIsUnusualIsLeftToThePictureLibrary) {
 }
 
 TEST(PngDecoder, TruncatedOrOversizedImageDataAreNotDecodedHere) {
-    PngSpec s;
+    PngLayout s;
     // Image data one row short, and one row too many: the header's size does not match.
     for (int rows : {s.height - 1, s.height + 1}) {
         SCOPED_TRACE(rows);
-        PngSpec written = s;
+        PngLayout written = s;
         written.height = rows;
         Bytes file = WritePng(written, RandomPixels(written, 5));
         // The header says s.height rows.
