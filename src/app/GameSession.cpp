@@ -43,6 +43,7 @@ GameSession::GameSession(const EngineOptions& options, bool autoplay) {
     t = Clock::now();
     EngineOptions gameOptions = options;
     gameOptions.prefetch = CompositionRoot::StartupFolders();
+    gameOptions.openWindowLater = true;
     engine_ = std::make_unique<Engine>(std::move(gameOptions));
     RegisterGameComponents(engine_->registry());
     startupTimes_.engine = MillisecondsSince(t);
@@ -59,6 +60,11 @@ GameSession::GameSession(const EngineOptions& options, bool autoplay) {
     engine_->resources().EndPrefetch();
     startupTimes_.initialize = MillisecondsSince(t);
 
+    // Built while the graphics driver loaded; the window comes up now.
+    t = Clock::now();
+    engine_->OpenScreen();
+    startupTimes_.screen = MillisecondsSince(t);
+
     if (book) {
         for (const LogLine& note : book->Notes()) engine_->log().Write(note.level, note.text);
         autoPlayer_ = std::make_unique<AutoPlayer>(*engine_, root_->bindings(), std::move(*book));
@@ -66,9 +72,10 @@ GameSession::GameSession(const EngineOptions& options, bool autoplay) {
 
     char line[160];
     std::snprintf(line, sizeof line,
-                  "started in %.1f ms (autoplay %.1f, engine %.1f, scene %.1f, initialise %.1f)",
+                  "started in %.1f ms (autoplay %.1f, engine %.1f, scene %.1f, initialise %.1f, "
+                  "window %.1f)",
                   startupTimes_.Total(), startupTimes_.autoplay, startupTimes_.engine,
-                  startupTimes_.scene, startupTimes_.initialize);
+                  startupTimes_.scene, startupTimes_.initialize, startupTimes_.screen);
     engine_->log().Debug(line);
 }
 

@@ -21,7 +21,8 @@ class GameSession {
         double engine = 0;      ///< devices and services
         double scene = 0;       ///< scene file, installers, object graph
         double initialize = 0;  ///< the initialise hooks
-        double Total() const { return autoplay + engine + scene + initialize; }
+        double screen = 0;      ///< opening the window, once the scene is built (headless: 0)
+        double Total() const { return autoplay + engine + scene + initialize + screen; }
     };
 
     /// Builds everything and runs the initialise hooks. With `autoplay`, every hole is first

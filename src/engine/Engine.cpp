@@ -85,11 +85,14 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     }
     if (SDL_InitSubSystem(kSdlSubsystems) != 0)
         throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
-    // The graphics driver loads on a worker while the services below start. Not before SDL:
-    // its start loads libraries too, and would wait for this one.
-    std::shared_ptr<Pending<std::string>> driver;
+    // In a window the sound device's thread starts first, then the graphics driver loads on a
+    // worker while the services below (and, with openWindowLater, the caller's scene) start:
+    // the dynamic linker holds the start of a thread while it loads a library. Not before SDL:
+    // its start loads libraries too, and would wait for the driver.
+    if (!options_.headless)
+        audio_ = std::make_unique<AudioSystem>(log_, *resources_, /*openDevice=*/true);
     if (!options_.headless && GraphicsDriverPreload::Wanted())
-        driver = GraphicsDriverPreload::Start(*workers_);
+        driverPreload_ = GraphicsDriverPreload::Start(*workers_);
     // The destructor does not run for a constructor that throws; shut the devices down here.
     struct ShutDownOnThrow {
         Engine& e;
@@ -127,11 +130,13 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     trace_ = std::make_unique<Trace>(time_);
     if (!options_.traceFile.empty() && !trace_->Open(options_.traceFile))
         throw std::runtime_error("cannot create the trace file " + options_.traceFile);
-    // The device opens on a thread of its own while the rest starts; headless, the font and
-    // picture libraries load on workers meanwhile. Not before the threads of the start are made:
-    // the dynamic linker holds the start of a thread while it loads a library.
-    audio_ = std::make_unique<AudioSystem>(log_, *resources_, kHeadlessAudio || !options_.headless);
-    if (options_.headless) PreloadDrawingLibraries();
+    // Headless the sound device opens on a thread of its own from here, once the threads of the
+    // start are made (its libraries' loading would hold their starts), and the font and picture
+    // libraries load on workers meanwhile.
+    if (options_.headless) {
+        audio_ = std::make_unique<AudioSystem>(log_, *resources_, kHeadlessAudio);
+        PreloadDrawingLibraries();
+    }
     store_ = std::make_unique<Store>(log_, app_->persistentDataPath() + "/prefs.sqlite3");
     store_->SetUnsavedListener([this](const std::string& line) { notices_.Show(line); });
     input_ = std::make_unique<Input>();
@@ -146,15 +151,10 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
         recorder_ = std::make_unique<InputRecorder>(options_.recordFile, replay.str(), log_);
     }
     render_ = std::make_unique<RenderDevice>(log_, options_.headless, options_.width,
-                                             options_.height, "Parbounce");
-    if (driver && driver->done())
-        if (std::string file = driver->Take(); !file.empty())
-            log_.Debug("graphics driver loaded ahead: " + file);
+                                             options_.height, "Parbounce",
+                                             options_.openWindowLater);
     if (!options_.headless && store_->GetInt(kFullscreenKey) == 1) render_->SetFullscreen(true);
-    // In a window the font and picture libraries load on workers once the window is up: the
-    // graphics driver's libraries, which share much of what they need, load first; loading both
-    // at once made the window come up later.
-    if (!options_.headless) PreloadDrawingLibraries();
+    if (render_->open()) ScreenOpened();
     renderAssets_ = std::make_unique<RenderAssets>(log_, *resources_, *workers_);
     render_->SetWorkers(workers_.get());
     textRenderer_ = std::make_unique<TextRenderer>(log_, PARBOUNCE_FONT_PATH);
@@ -173,6 +173,24 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
 }
 
 Engine::~Engine() { ReleaseDevices(); }
+
+void Engine::OpenScreen() {
+    if (render_->open()) return;
+    render_->Open();
+    ScreenOpened();
+}
+
+void Engine::ScreenOpened() {
+    if (options_.headless) return;
+    if (driverPreload_ && driverPreload_->done())
+        if (std::string file = driverPreload_->Take(); !file.empty())
+            log_.Debug("graphics driver loaded ahead: " + file);
+    driverPreload_.reset();
+    // In a window the font and picture libraries load on workers once the window is up: the
+    // graphics driver's libraries, which share much of what they need, load first; loading both
+    // at once made the window come up later.
+    PreloadDrawingLibraries();
+}
 
 void Engine::PreloadDrawingLibraries() {
     TtfLibrary::Preload(*workers_);
@@ -294,6 +312,7 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
     if (lifecycle_->paused() && !options_.headless) SDL_WaitEventTimeout(nullptr, 100);
     WaitForFrameTick();
 #endif
+    OpenScreen();
     PollEvents();
     analytics_->Pump();
     games_->Pump();

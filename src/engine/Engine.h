@@ -42,6 +42,8 @@ class AnalyticsService;
 class WallClock;
 class DateLocale;
 class NetworkMonitor;
+template <typename T>
+class Pending;
 
 struct EngineOptions {
     bool headless = false;
@@ -76,6 +78,10 @@ struct EngineOptions {
     /// they are read and parsed on the workers from the first moment, while SDL starts its
     /// devices (Resources::Prefetch).
     std::vector<std::string> prefetch;
+    /// In a window: the window opens at OpenScreen (or the first frame) instead of in the
+    /// constructor, so that the caller builds its scene while the graphics driver loads. Until
+    /// then the screen's size is the one asked for. Headless the screen is there at once.
+    bool openWindowLater = false;
 
     /// Past this many events the analytics store drops the oldest.
     long long analyticsMaxEvents = 10000;
@@ -105,6 +111,9 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
 
     const EngineOptions& options() const { return options_; }
+    /// Opens the window (see EngineOptions::openWindowLater); nothing once it is open.
+    /// Throws std::runtime_error when it cannot be opened.
+    void OpenScreen();
     /// See EngineOptions::paced (a tool may pace a run once it has reached what it measures).
     void SetPaced(bool on) { options_.paced = on; }
 
@@ -191,6 +200,8 @@ class Engine {
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<RenderDevice> render_;
     std::unique_ptr<WorkerPool> workers_;  // outlives what it works for
+    /// The graphics driver loading on a worker until the window opens (null headless).
+    std::shared_ptr<Pending<std::string>> driverPreload_;
     std::unique_ptr<RenderAssets> renderAssets_;
     std::unique_ptr<TextRenderer> textRenderer_;
     std::unique_ptr<ScreenCapture> screenCapture_;
@@ -210,6 +221,9 @@ class Engine {
     void ReleaseDevices();
     /// Starts loading the font and picture libraries on the workers.
     void PreloadDrawingLibraries();
+    /// What follows the window's opening: the driver's log line, the drawing libraries'
+    /// loading.
+    void ScreenOpened();
 
     /// Raises screenResized when the drawable is no longer screenWidth_ x screenHeight_.
     void NoteScreenSize();

@@ -11,8 +11,9 @@
 
 namespace pb {
 
-RenderDevice::RenderDevice(Log& log, bool headless, int width, int height, const std::string& title)
-    : log_(log), headless_(headless), width_(width), height_(height) {
+RenderDevice::RenderDevice(Log& log, bool headless, int width, int height, const std::string& title,
+                           bool openLater)
+    : log_(log), headless_(headless), width_(width), height_(height), title_(title) {
     if (headless_) {
         if (width < 1 || height < 1 || width > kMaxOffscreenSide || height > kMaxOffscreenSide)
             throw std::runtime_error("the offscreen size " + std::to_string(width) + "x" +
@@ -24,27 +25,44 @@ RenderDevice::RenderDevice(Log& log, bool headless, int width, int height, const
             throw std::runtime_error(std::string("cannot create the offscreen surface: ") +
                                      SDL_GetError());
         renderer_ = MakeOffscreenRenderer(surface_);
-    } else {
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window_)
-            throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
-        SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
-        renderer_ =
-            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) {
-            log_.Warning(std::string("no accelerated renderer, using software: ") + SDL_GetError());
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            std::string error = std::string("cannot create the renderer: ") + SDL_GetError();
+            SDL_FreeSurface(surface_);
+            throw std::runtime_error(error);
         }
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        software_ = true;
+        screenFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    } else if (!openLater) {
+        Open();
     }
-    if (!renderer_)
-        throw std::runtime_error(std::string("cannot create the renderer: ") + SDL_GetError());
+}
+
+void RenderDevice::Open() {
+    if (renderer_) return;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (openFullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               width_, height_, flags);
+    if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) {
+        log_.Warning(std::string("no accelerated renderer, using software: ") + SDL_GetError());
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+        std::string error = std::string("cannot create the renderer: ") + SDL_GetError();
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        throw std::runtime_error(error);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
     software_ =
         SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     screenFormat_ = SDL_PIXELFORMAT_ARGB8888;
-    if (software_ && !headless_) {
+    if (software_) {
         Uint32 target = SDL_GetWindowPixelFormat(window_);
         // Only four-byte formats without a palette.
         if (SDL_BYTESPERPIXEL(target) == 4 && !SDL_ISPIXELFORMAT_INDEXED(target))
@@ -141,7 +159,18 @@ bool RenderDevice::ResizeOffscreen(int width, int height) {
 }
 
 bool RenderDevice::SetFullscreen(bool on) {
-    if (!window_) return false;
+    if (headless_) return false;
+    if (!window_) {
+        SDL_DisplayMode desktop;
+        if (on && SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+            log_.Warning(std::string("cannot switch fullscreen on: ") + SDL_GetError());
+            return false;
+        }
+        openFullscreen_ = on;
+        desktopWidth_ = on ? desktop.w : 0;
+        desktopHeight_ = on ? desktop.h : 0;
+        return true;
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log_.Warning(std::string("cannot switch fullscreen ") + (on ? "on" : "off") + ": " +
                      SDL_GetError());
@@ -151,7 +180,8 @@ bool RenderDevice::SetFullscreen(bool on) {
 }
 
 bool RenderDevice::fullscreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!window_) return openFullscreen_;
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void RenderDevice::SetWindowIcon(const RgbaImage& image) {
@@ -175,6 +205,7 @@ RenderDevice::~RenderDevice() {
 
 int RenderDevice::width() const {
     if (headless_) return width_;
+    if (!renderer_) return openFullscreen_ ? desktopWidth_ : width_;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return w;
@@ -182,20 +213,21 @@ int RenderDevice::width() const {
 
 int RenderDevice::height() const {
     if (headless_) return height_;
+    if (!renderer_) return openFullscreen_ ? desktopHeight_ : height_;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return h;
 }
 
 int RenderDevice::windowWidth() const {
-    if (!window_) return width_;
+    if (!window_) return openFullscreen_ ? desktopWidth_ : width_;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return w;
 }
 
 int RenderDevice::windowHeight() const {
-    if (!window_) return height_;
+    if (!window_) return openFullscreen_ ? desktopHeight_ : height_;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return h;

@@ -28,13 +28,20 @@ class RenderDevice {
     static constexpr int kMinWindowHeight = 240;
 
     /// Headless: no window, a software renderer drawing into an offscreen surface of the
-    /// given size (each side 1..kMaxOffscreenSide). Otherwise a resizable, high-DPI window
-    /// with vsync, no smaller than kMinWindowWidth x kMinWindowHeight. Throws on failure.
-    RenderDevice(Log& log, bool headless, int width, int height, const std::string& title);
+    /// given size (each side 1..kMaxOffscreenSide), ready at once. Otherwise a resizable,
+    /// high-DPI window with vsync, no smaller than kMinWindowWidth x kMinWindowHeight, made by
+    /// Open (at once unless `openLater`). Throws on failure.
+    RenderDevice(Log& log, bool headless, int width, int height, const std::string& title,
+                 bool openLater = false);
     ~RenderDevice();
     RenderDevice(const RenderDevice&) = delete;
     RenderDevice& operator=(const RenderDevice&) = delete;
 
+    /// Makes the window and its renderer if they are not made yet; throws on failure.
+    /// Until then there is nothing to draw on, and the sizes below are the ones asked for.
+    void Open();
+    /// Whether there is a renderer to draw with.
+    bool open() const { return renderer_ != nullptr; }
     bool headless() const { return headless_; }
     /// Whether SDL's software renderer draws (headless, or a machine without a usable GPU).
     bool software() const { return software_; }
@@ -78,6 +85,7 @@ class RenderDevice {
     static constexpr int kMaxSide = 16384;
     /// Windows only (headless runs have no window and ignore it): fullscreen at the desktop's
     /// resolution, or back to the window. False, with a warning, when the system refuses.
+    /// Before Open, the window will open so (and the sizes are the desktop's meanwhile).
     bool SetFullscreen(bool on);
     bool fullscreen() const;
     /// The window's icon (ignored headless).
@@ -123,6 +131,10 @@ class RenderDevice {
     WorkerPool* workers_ = nullptr;
     DrawList drawList_;
     int width_, height_;
+    std::string title_;
+    /// Before Open: whether the window opens fullscreen, and the desktop's size then.
+    bool openFullscreen_ = false;
+    int desktopWidth_ = 0, desktopHeight_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
