@@ -150,9 +150,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
                << options_.height << " --dt " << options_.fixedFrameSeconds;
         recorder_ = std::make_unique<InputRecorder>(options_.recordFile, replay.str(), log_);
     }
-    render_ = std::make_unique<RenderDevice>(log_, options_.headless, options_.width,
-                                             options_.height, "Parbounce",
-                                             options_.openWindowLater);
+    render_ =
+        std::make_unique<RenderDevice>(log_, options_.headless, options_.width, options_.height,
+                                       "Parbounce", options_.openWindowLater);
     if (!options_.headless && store_->GetInt(kFullscreenKey) == 1) render_->SetFullscreen(true);
     if (render_->open()) ScreenOpened();
     renderAssets_ = std::make_unique<RenderAssets>(log_, *resources_, *workers_);

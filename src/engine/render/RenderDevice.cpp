@@ -44,9 +44,11 @@ void RenderDevice::Open() {
     if (openFullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                width_, height_, flags);
-    if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    if (!window_)
+        throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) {
         log_.Warning(std::string("no accelerated renderer, using software: ") + SDL_GetError());
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -161,7 +163,7 @@ bool RenderDevice::ResizeOffscreen(int width, int height) {
 bool RenderDevice::SetFullscreen(bool on) {
     if (headless_) return false;
     if (!window_) {
-        SDL_DisplayMode desktop;
+        SDL_DisplayMode desktop{};
         if (on && SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
             log_.Warning(std::string("cannot switch fullscreen on: ") + SDL_GetError());
             return false;
