@@ -85,12 +85,14 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     }
     if (SDL_InitSubSystem(kSdlSubsystems) != 0)
         throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
-    // In a window the sound device's thread starts first, then the graphics driver loads on a
-    // worker while the services below (and, with openWindowLater, the caller's scene) start:
-    // the dynamic linker holds the start of a thread while it loads a library. Not before SDL:
-    // its start loads libraries too, and would wait for the driver.
+    // In a window the sound device's thread starts first, held until the first frame is up,
+    // then the graphics driver loads on a worker while the services below (and, with
+    // openWindowLater, the caller's scene) start: the dynamic linker loads one library at a
+    // time and holds the start of a thread meanwhile. Not before SDL: its start loads
+    // libraries too, and would wait for the driver.
     if (!options_.headless)
-        audio_ = std::make_unique<AudioSystem>(log_, *resources_, /*openDevice=*/true);
+        audio_ = std::make_unique<AudioSystem>(log_, *resources_, /*openDevice=*/true,
+                                               /*beforeOpen=*/nullptr, /*held=*/true);
     if (!options_.headless && GraphicsDriverPreload::Wanted())
         driverPreload_ = GraphicsDriverPreload::Start(*workers_);
     // The destructor does not run for a constructor that throws; shut the devices down here.
@@ -403,6 +405,8 @@ bool Engine::RunFrame(Scene& scene, FrameHooks* hooks) {
     // Headless, the sound device is taken over at the end of the first frame however fast the
     // machine opened it, so the frames after it are the same from run to run.
     if (options_.headless && time_.frameCount() == 1) audio_->WaitForDevice();
+    // In a window the sound device's thread loads its libraries once the first frame is up.
+    audio_->LetOpen();
     scene.FlushDestroyed();
     input_->EndFrame();
     return !quitRequested_;

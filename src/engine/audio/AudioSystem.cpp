@@ -22,7 +22,7 @@ int MixerVolume(float volume) {
 }  // namespace
 
 AudioSystem::AudioSystem(Log& log, Resources& resources, bool openDevice,
-                         std::function<void()> beforeOpen)
+                         std::function<void()> beforeOpen, bool held)
     : log_(log), resources_(resources) {
     channelSerial_.assign(kChannelCount, 0);
     early_.resize(kChannelCount);
@@ -30,6 +30,17 @@ AudioSystem::AudioSystem(Log& log, Resources& resources, bool openDevice,
         log_.Debug("audio off");
         return;
     }
+#ifndef __EMSCRIPTEN__
+    if (held) {
+        hold_ = std::make_shared<std::latch>(1);
+        beforeOpen = [hold = hold_, then = std::move(beforeOpen)] {
+            hold->wait();
+            if (then) then();
+        };
+    }
+#else
+    (void)held;
+#endif
     opener_ = std::make_unique<AudioDeviceOpener>(kChannelCount, std::move(beforeOpen));
     // Without threads the device is open (or failed) already.
     Sync();
@@ -61,7 +72,14 @@ void AudioSystem::SyncOpening() {
     if (opener_->done()) Settle();
 }
 
+void AudioSystem::LetOpen() {
+    if (!hold_) return;
+    hold_->count_down();
+    hold_.reset();
+}
+
 void AudioSystem::Settle() {
+    LetOpen();
     AudioDeviceOpener::Result opened = opener_->Finish();
     opener_.reset();
     mixer_ = std::move(opened.mixer);

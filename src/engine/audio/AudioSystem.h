@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <latch>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,8 +49,12 @@ class AudioSystem {
     /// Starts opening the mixer's device; when none can be opened, or `openDevice` is false,
     /// the game runs silent (logged), and plays are still counted and timed. `beforeOpen`, when
     /// set, runs on the device's thread before it opens (tests make the device slow with it).
+    /// `held`: the device's thread waits, before it loads the mixer's libraries and opens the
+    /// device, until LetOpen or anything that waits for the device (the dynamic linker loads
+    /// one library at a time: a window's start lets it go once its first frame is up). Where
+    /// the device opens in place (the web) it is never held.
     AudioSystem(Log& log, Resources& resources, bool openDevice = true,
-                std::function<void()> beforeOpen = {});
+                std::function<void()> beforeOpen = {}, bool held = false);
     /// Waits for a device still opening (not for the clips queued for it), then closes it.
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
@@ -62,6 +67,8 @@ class AudioSystem {
     bool ready() const { return mixer_ != nullptr; }
     /// Waits until the device is open or has failed; returns ready().
     bool WaitForDevice();
+    /// Lets a held device's thread go on; nothing once it has, or when it was not held.
+    void LetOpen();
     /// Plays asked for before the device was open (kept until it was).
     int earlyPlays() const { return earlyPlays_; }
 
@@ -130,6 +137,7 @@ class AudioSystem {
     Log& log_;
     Resources& resources_;
     std::unique_ptr<AudioDeviceOpener> opener_;  // while the device opens
+    std::shared_ptr<std::latch> hold_;           // while a held device waits for LetOpen
     std::shared_ptr<const MixerLibrary> mixer_;  // while the device is open and ours
     bool paused_ = false;
     bool appPaused_ = false;

@@ -152,6 +152,34 @@ TEST_F(AudioOpening, ClipsAskedForAfterItOpenedAreStillDecodedOnItsThreadUntilTh
     EXPECT_NEAR(tick->length(), 0.1f, 0.01f);
 }
 
+TEST_F(AudioOpening, AHeldDeviceOpensOnlyOnceLetOrWaitedForAndEndsUnletWithoutWaiting) {
+    {
+        AudioSystem audio(log, resources, true, nullptr, /*held=*/true);
+        std::this_thread::sleep_for(100ms);
+        EXPECT_FALSE(AudioSystem::DeviceOpen()) << "held: not opened on its own";
+        EXPECT_TRUE(audio.open()) << "sound is on meanwhile";
+        auto half = audio.LoadClip("Sounds/half");
+        AudioSystem::Voice music = audio.Start(half, true, 1, false);
+        audio.LetOpen();
+        ASSERT_TRUE(audio.WaitForDevice());
+        EXPECT_TRUE(AudioSystem::DeviceOpen());
+        EXPECT_TRUE(audio.IsLive(music)) << "the play kept meanwhile starts";
+        audio.LetOpen();  // again: nothing
+    }
+    {
+        AudioSystem audio(log, resources, true, nullptr, /*held=*/true);
+        EXPECT_TRUE(audio.WaitForDevice()) << "waiting for the device lets it open";
+    }
+    for (bool leaveOpen : {false, true}) {
+        SCOPED_TRACE(leaveOpen ? "left open for the exit" : "closed");
+        // A start that ends before its first frame: its end does not wait for a letting.
+        AudioSystem audio(log, resources, true, nullptr, /*held=*/true);
+        if (leaveOpen) audio.LeaveOpen();
+    }
+    AudioSystem::CloseLeftDevice();
+    EXPECT_FALSE(AudioSystem::DeviceOpen());
+}
+
 TEST_F(AudioOpening, APauseSetMeanwhileHoldsTheKeptPlaysOnceTheDeviceIsOpen) {
     struct Case {
         const char* name;
