@@ -207,7 +207,7 @@ RenderDevice::~RenderDevice() {
 
 int RenderDevice::width() const {
     if (headless_) return width_;
-    if (!renderer_) return openFullscreen_ ? desktopWidth_ : width_;
+    if (!renderer_) return openingWidth();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return w;
@@ -215,21 +215,21 @@ int RenderDevice::width() const {
 
 int RenderDevice::height() const {
     if (headless_) return height_;
-    if (!renderer_) return openFullscreen_ ? desktopHeight_ : height_;
+    if (!renderer_) return openingHeight();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return h;
 }
 
 int RenderDevice::windowWidth() const {
-    if (!window_) return openFullscreen_ ? desktopWidth_ : width_;
+    if (!window_) return openingWidth();
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return w;
 }
 
 int RenderDevice::windowHeight() const {
-    if (!window_) return openFullscreen_ ? desktopHeight_ : height_;
+    if (!window_) return openingHeight();
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return h;

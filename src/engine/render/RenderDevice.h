@@ -38,7 +38,8 @@ class RenderDevice {
     RenderDevice& operator=(const RenderDevice&) = delete;
 
     /// Makes the window and its renderer if they are not made yet; throws on failure.
-    /// Until then there is nothing to draw on, and the sizes below are the ones asked for.
+    /// Until then there is nothing to draw on, and the sizes below are the ones the window
+    /// opens at (asked for, or the desktop's: see SetFullscreen).
     void Open();
     /// Whether there is a renderer to draw with.
     bool open() const { return renderer_ != nullptr; }
@@ -140,6 +141,9 @@ class RenderDevice {
     SDL_Surface* surface_ = nullptr;
     std::shared_ptr<const void> token_ = std::make_shared<int>(0);
 
+    /// The size the window opens at (headless: the offscreen size).
+    int openingWidth() const { return openFullscreen_ ? desktopWidth_ : width_; }
+    int openingHeight() const { return openFullscreen_ ? desktopHeight_ : height_; }
     /// The software renderer over `surface_`, blending on.
     static SDL_Renderer* MakeOffscreenRenderer(SDL_Surface* surface);
 };
